@@ -1,0 +1,26 @@
+# pixmora_controller(NAME SOURCES...): a controller library built into
+# app/controller/NAME/libNAME.so, next to the optional scriptengine.xml of its folder.
+function(pixmora_controller name)
+  add_library(${name} SHARED ${ARGN})
+  target_link_libraries(${name} PRIVATE pixmora_sdk)
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PIXMORA_APP_DIR}/controller/${name}
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/scriptengine.xml)
+    configure_file(${CMAKE_CURRENT_SOURCE_DIR}/scriptengine.xml
+                   ${PIXMORA_APP_DIR}/controller/${name}/scriptengine.xml COPYONLY)
+  endif()
+endfunction()
+
+# pixmora_plugin(NAME SOURCES...): a plugin library built into app/plugins/NAME/.
+function(pixmora_plugin name)
+  add_library(${name} SHARED ${ARGN})
+  target_link_libraries(${name} PRIVATE pixmora_sdk)
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PIXMORA_APP_DIR}/plugins/${name}
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/scriptengine.xml)
+    configure_file(${CMAKE_CURRENT_SOURCE_DIR}/scriptengine.xml
+                   ${PIXMORA_APP_DIR}/plugins/${name}/scriptengine.xml COPYONLY)
+  endif()
+endfunction()
