@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // Precision of the general format, in significant digits.
@@ -45,8 +46,10 @@ bool TScriptNumberFormat::TryTextToFloat(QStringView AText, double& AValue) cons
   double value = 0;
   const auto [ptr, ec] = std::from_chars(buffer, buffer + n, value);
   if (ec != std::errc() || ptr != buffer + n) {
-    // from_chars reports underflow as out of range too; a tiny value is zero.
-    if (ec == std::errc::result_out_of_range && std::fabs(value) < 1.0) {
+    // from_chars reports underflow as out of range too: a tiny value is zero,
+    // a huge one is no number.
+    const bool negativeExponent = std::memchr(buffer, '-', n) != nullptr;
+    if (ec == std::errc::result_out_of_range && negativeExponent) {
       value = 0;
     } else {
       return false;
