@@ -44,11 +44,12 @@ void BM_FindDefinedNames(benchmark::State& state) {
     engine.ScriptEngineTree().Add(v);
   }
   for (auto _ : state)
-    for (const QString& name : names) benchmark::DoNotOptimize(engine.ScriptEngineTree().Find(name));
+    for (const QString& name : names)
+      benchmark::DoNotOptimize(engine.ScriptEngineTree().Find(name));
   state.SetItemsProcessed(state.iterations() * names.size());
-  state.counters["ns_per_find"] = benchmark::Counter(
-      double(state.iterations() * names.size()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_find"] =
+      benchmark::Counter(double(state.iterations() * names.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FindDefinedNames)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,8 @@ uint32_t GetTickCount() {
   return uint32_t(ms);
 }
 
-void SetTickCountSource(std::function<uint32_t()> ASource) { Source() = std::move(ASource); }
+void SetTickCountSource(std::function<uint32_t()> ASource) {
+  Source() = std::move(ASource);
+}
 
 }  // namespace pixmora::platform

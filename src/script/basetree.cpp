@@ -6,7 +6,9 @@ void TLeaf::SetName(const QString& AName) {
   NameChanged();
 }
 
-TTree::~TTree() { FreeAll(); }
+TTree::~TTree() {
+  FreeAll();
+}
 
 void TTree::FreeAll() {
   while (fLeafReference) {
@@ -72,8 +74,10 @@ void TTree::DetachLeaf(TLeaf* ALeaf) {
   ALeaf->Branch = nullptr;
 
   if (TLeafReference* ref = ALeaf->Reference) {
-    if (ref->Previous) ref->Previous->Next = ref->Next;
-    else fLeafReference = ref->Next;
+    if (ref->Previous)
+      ref->Previous->Next = ref->Next;
+    else
+      fLeafReference = ref->Next;
     if (ref->Next) ref->Next->Previous = ref->Previous;
     delete ref;
     ALeaf->Reference = nullptr;

@@ -23,10 +23,18 @@ int64_t RoundToInt64(double AValue) {
 
 bool DoOperation(TOperation AOperation, double x1, double x2, double& res) {
   switch (AOperation) {
-    case opDivide: res = x2 == 0 ? 0 : x1 / x2; return true;
-    case opMultiply: res = x1 * x2; return true;
-    case opAdd: res = x1 + x2; return true;
-    case opSubtract: res = x1 - x2; return true;
+    case opDivide:
+      res = x2 == 0 ? 0 : x1 / x2;
+      return true;
+    case opMultiply:
+      res = x1 * x2;
+      return true;
+    case opAdd:
+      res = x1 + x2;
+      return true;
+    case opSubtract:
+      res = x1 - x2;
+      return true;
     case opModulo: {
       const int64_t divisor = RoundToInt64(x2);
       if (divisor == 0) throw TScriptRuntimeError("modulo by zero");
@@ -125,9 +133,8 @@ QString EvaluateImport(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
       if (screens.ScreenTitle(i) == target) index = i;
   }
   if (index < 0 || index == screens.CurrentScreenIndex()) {
-    call.Error(AEngine.Interpreter().se_messages.importnotfound + QStringLiteral(" (") + target +
-                   u')',
-               1);
+    call.Error(
+        AEngine.Interpreter().se_messages.importnotfound + QStringLiteral(" (") + target + u')', 1);
     return call.Finish();
   }
   const QString code = ImportableCode(screens.ScreenScript(index));
@@ -142,18 +149,26 @@ QString EvaluateConfig(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
   const auto number = [](int AValue) { return QString::number(AValue); };
   const auto flag = [](bool AValue) { return AValue ? QStringLiteral("1") : QStringLiteral("0"); };
   QString result;
-  if (key == u"LCDCols") result = number(d.TextMode ? d.TextColumns : 0);
-  else if (key == u"LCDRows") result = number(d.TextMode ? d.TextRows : 0);
+  if (key == u"LCDCols")
+    result = number(d.TextMode ? d.TextColumns : 0);
+  else if (key == u"LCDRows")
+    result = number(d.TextMode ? d.TextRows : 0);
   else if (key == u"LCDWidth")
     result = number(d.GraphicMode ? (d.VerticalOutput ? d.GraphicHeight : d.GraphicWidth) : 0);
   else if (key == u"LCDHeight")
     result = number(d.GraphicMode ? (d.VerticalOutput ? d.GraphicWidth : d.GraphicHeight) : 0);
-  else if (key == u"CustomChars") result = number(d.CustomCharCount);
-  else if (key == u"isTextLCD") result = flag(d.TextMode);
-  else if (key == u"isGraphicLCD") result = flag(d.GraphicMode);
-  else if (key == u"DrawOrientation") result = flag(d.VerticalOutput);
-  else if (key == u"BrightnessIntervalCount") result = number(d.BacklightSliderIntervalCount);
-  else if (key == u"ContrastIntervalCount") result = number(d.ContrastSliderIntervalCount);
+  else if (key == u"CustomChars")
+    result = number(d.CustomCharCount);
+  else if (key == u"isTextLCD")
+    result = flag(d.TextMode);
+  else if (key == u"isGraphicLCD")
+    result = flag(d.GraphicMode);
+  else if (key == u"DrawOrientation")
+    result = flag(d.VerticalOutput);
+  else if (key == u"BrightnessIntervalCount")
+    result = number(d.BacklightSliderIntervalCount);
+  else if (key == u"ContrastIntervalCount")
+    result = number(d.ContrastSliderIntervalCount);
   return call.Finish(result);
 }
 

@@ -35,8 +35,8 @@ TFunctionTreeLeaf* TFunctionTree::AddChildren(TScriptApplication* AApplicationIn
       auto* leaf = new TFunctionTreeLeaf;
       leaf->SetName(XmlPropertyText(child, QStringLiteral("Name")).value_or(QString()));
       if (child.hasAttribute(QStringLiteral("Handler")) && AApplicationInstance)
-        leaf->SetHandler(
-            AApplicationInstance->FindFunctionTreeHandler(child.attribute(QStringLiteral("Handler"))));
+        leaf->SetHandler(AApplicationInstance->FindFunctionTreeHandler(
+            child.attribute(QStringLiteral("Handler"))));
       AttachLeaf(current, leaf, false);
       last = leaf;
     }

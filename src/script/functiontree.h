@@ -55,8 +55,7 @@ class TFunctionTree : public TTree {
   TFunctionTreeBranch* Root() const { return static_cast<TFunctionTreeBranch*>(fRootBranch); }
   // Adds the "Branch"/"Leaf" children of AXMLNode below the root; returns the
   // last leaf created at any depth, or none.
-  TFunctionTreeLeaf* AddLeaf(TScriptApplication* AApplicationInstance,
-                             const QDomElement& AXMLNode);
+  TFunctionTreeLeaf* AddLeaf(TScriptApplication* AApplicationInstance, const QDomElement& AXMLNode);
 
  protected:
   TBranch* CreateBranch() override { return new TFunctionTreeBranch; }

@@ -31,13 +31,20 @@ bool TScriptParser::CompareOperands(const QString& ALeft, TScriptParserRelationa
     order = c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   switch (AOperator) {
-    case roEqual: return order == 0;
-    case roBelow: return order == -1;
-    case roGreater: return order == 1;
-    case roBelowOrEqual: return order == -1 || order == 0;
-    case roGreaterOrEqual: return order == 1 || order == 0;
-    case roNotEqual: return order != 0;
-    default: return false;
+    case roEqual:
+      return order == 0;
+    case roBelow:
+      return order == -1;
+    case roGreater:
+      return order == 1;
+    case roBelowOrEqual:
+      return order == -1 || order == 0;
+    case roGreaterOrEqual:
+      return order == 1 || order == 0;
+    case roNotEqual:
+      return order != 0;
+    default:
+      return false;
   }
 }
 
@@ -55,10 +62,18 @@ void TScriptParser::FoldPendingComparison(TParsingState& AState) const {
     return;
   }
   switch (AState.LogicalComparison.Operator) {
-    case lorAnd: AState.Result = AState.Result && value; break;
-    case lorOr: AState.Result = AState.Result || value; break;
-    case lorXor: AState.Result = AState.Result != value; break;
-    default: AState.Result = value; break;
+    case lorAnd:
+      AState.Result = AState.Result && value;
+      break;
+    case lorOr:
+      AState.Result = AState.Result || value;
+      break;
+    case lorXor:
+      AState.Result = AState.Result != value;
+      break;
+    default:
+      AState.Result = value;
+      break;
   }
 }
 
@@ -110,7 +125,8 @@ bool TScriptParser::EvaluateComparison(QStringView ACode, bool AScriptErrorCheck
       continue;
     }
 
-    if ((previous == u' ' || previous == FunctionClose) && !state.UnspecificOperandValue.isEmpty()) {
+    if ((previous == u' ' || previous == FunctionClose) &&
+        !state.UnspecificOperandValue.isEmpty()) {
       const TScriptParserLogicalOperator op = MatchLogicalOperator(ACode.mid(i));
       if (op != lorUnknown) {
         FoldPendingComparison(state);

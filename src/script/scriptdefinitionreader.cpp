@@ -39,9 +39,14 @@ E EnumFromName(const QString& AText, const char* const (&ANames)[N]) {
 const char* const ModeNames[] = {"pmHeaderMode", "pmTextMode", "pmGfxMode", "pmCodeMode"};
 const char* const KindNames[] = {"pkDefault", "pkSyntaxElement", "pkHidden"};
 const char* const FormatNames[] = {"pfIdentifier", "pfReservedWord", "pfNumeric", "pfString"};
-const char* const ElementTypeNames[] = {
-    "etScriptTemplate", "etScriptBlock", "etScriptCode", "etFunction", "etPlugin", "etOldPlugin",
-    "etPluginScriptFunctionImplementation", "etControllerScriptFunctionImplementation"};
+const char* const ElementTypeNames[] = {"etScriptTemplate",
+                                        "etScriptBlock",
+                                        "etScriptCode",
+                                        "etFunction",
+                                        "etPlugin",
+                                        "etOldPlugin",
+                                        "etPluginScriptFunctionImplementation",
+                                        "etControllerScriptFunctionImplementation"};
 
 const TScriptBaseFunctionParameterModeSet DefaultModeSet{pmHeaderMode, pmTextMode, pmGfxMode};
 
@@ -51,8 +56,8 @@ TScriptBaseFunctionParameterModeSet ReadModeSet(const QDomElement& AElement) {
   QString text = AElement.attribute(QStringLiteral("Mode")).trimmed();
   if (text.startsWith(u'[') && text.endsWith(u']')) text = text.mid(1, text.size() - 2);
   TScriptBaseFunctionParameterModeSet modes;
-  for (const QString& name : text.split(QRegularExpression(QStringLiteral("[,\\s]+")),
-                                        Qt::SkipEmptyParts))
+  for (const QString& name :
+       text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
     modes.Include(EnumFromName<TScriptBaseFunctionParameterMode>(name, ModeNames));
   return modes;
 }
@@ -83,7 +88,8 @@ std::unique_ptr<TScriptBaseFunctionParameter> ReadParameter(
   const auto text = [&](const char* AName) {
     return XmlPropertyText(AElement, QString::fromLatin1(AName));
   };
-  if (auto v = text("Kind")) parameter->Kind = EnumFromName<TScriptBaseFunctionParameterKind>(*v, KindNames);
+  if (auto v = text("Kind"))
+    parameter->Kind = EnumFromName<TScriptBaseFunctionParameterKind>(*v, KindNames);
   if (auto v = text("Name")) parameter->Name = *v;
   if (auto v = text("Format"))
     parameter->Format = EnumFromName<TScriptBaseFunctionParameterFormat>(*v, FormatNames);
@@ -170,9 +176,9 @@ class TScriptDefinitionReader {
 
  private:
   void LogBindingFailure(const QString& ADetail) {
-    if (fLog) fLog(QString(), fTree.BindingScriptElementFailedText + QStringLiteral(" (") +
-                                  ADetail + u')',
-                   ekError);
+    if (fLog)
+      fLog(QString(), fTree.BindingScriptElementFailedText + QStringLiteral(" (") + ADetail + u')',
+           ekError);
   }
 
   TScriptEngineElement* CreateNamedElement(TScriptEngineElementType AType,
@@ -262,9 +268,12 @@ class TScriptDefinitionReader {
       exportName = ATarget.mid(colon + 1);
     }
     std::unique_ptr<TScriptPluginFunction> function;
-    if (AType == etPlugin) function = std::make_unique<TScriptPluginFunction>();
-    else if (AType == etOldPlugin) function = std::make_unique<TScriptOldPluginFunction>();
-    else function = std::make_unique<TScriptPluginScriptCommandImplementationFunction>();
+    if (AType == etPlugin)
+      function = std::make_unique<TScriptPluginFunction>();
+    else if (AType == etOldPlugin)
+      function = std::make_unique<TScriptOldPluginFunction>();
+    else
+      function = std::make_unique<TScriptPluginScriptCommandImplementationFunction>();
 
     if (fPluginCache) {
       QString title;
@@ -275,7 +284,8 @@ class TScriptDefinitionReader {
       function->SetTitle(title);
       function->SetBound(plugin != nullptr);
       if (plugin && AType == etPluginScriptFunctionImplementation) {
-        auto* command = static_cast<TScriptPluginScriptCommandImplementationFunction*>(function.get());
+        auto* command =
+            static_cast<TScriptPluginScriptCommandImplementationFunction*>(function.get());
         command->SetImplementationPointer(fPluginCache->GetPluginExport(plugin, exportName));
         if (!command->ImplementationPointer()) function->SetBound(false);
       }

@@ -30,8 +30,7 @@ const QStringList& TScriptEngineElement::Namespace() const {
   return fNamespace;
 }
 
-bool TScriptEngineElement::GetNamespace(QStringView ANamespaceString,
-                                        QStringList* ANamespaceList) {
+bool TScriptEngineElement::GetNamespace(QStringView ANamespaceString, QStringList* ANamespaceList) {
   if (!ANamespaceList) return false;
   ANamespaceList->clear();
   QStringView rest = ANamespaceString;
@@ -90,9 +89,12 @@ QString FormatScriptCode(const QString& ACode, int ATabWidth) {
         int tabs = 0, blanks = 0;
         qsizetype i = 0;
         for (; i < line.size(); ++i) {
-          if (line[i] == u'\t' && tabs < indentTabs) ++tabs;
-          else if (line[i] == u' ' && blanks < indentBlanks) ++blanks;
-          else break;
+          if (line[i] == u'\t' && tabs < indentTabs)
+            ++tabs;
+          else if (line[i] == u' ' && blanks < indentBlanks)
+            ++blanks;
+          else
+            break;
         }
         line = line.mid(i);
       }
@@ -104,7 +106,9 @@ QString FormatScriptCode(const QString& ACode, int ATabWidth) {
   return result;
 }
 
-QString TScriptCode::Compile(int ATabWidth) const { return FormatScriptCode(Code, ATabWidth); }
+QString TScriptCode::Compile(int ATabWidth) const {
+  return FormatScriptCode(Code, ATabWidth);
+}
 
 std::unique_ptr<TScriptBaseFunctionParameter> TScriptBaseFunctionParameter::Clone(
     TScriptBaseFunctionParameterMode AMode) const {

@@ -31,10 +31,12 @@ struct TScriptEngineElementClassInfo {
 };
 using TScriptEngineElementClass = const TScriptEngineElementClassInfo*;
 
-#define PIXMORA_SCRIPT_ELEMENT_CLASS                          \
- public:                                                      \
-  static const TScriptEngineElementClassInfo ClassInfo;       \
-  TScriptEngineElementClass ClassType() const override { return &ClassInfo; }
+#define PIXMORA_SCRIPT_ELEMENT_CLASS                     \
+ public:                                                 \
+  static const TScriptEngineElementClassInfo ClassInfo;  \
+  TScriptEngineElementClass ClassType() const override { \
+    return &ClassInfo;                                   \
+  }
 
 enum TScriptEngineMatchOption {
   moName,
@@ -88,8 +90,8 @@ class TScriptEngineElement : public TLeaf {
 
   bool UserDefined = false;  // defined by a script
   bool Global = false;
-  int32_t ContextID = 0;     // user-function depth that owns the element
-  QString Documentation;     // help page reference
+  int32_t ContextID = 0;  // user-function depth that owns the element
+  QString Documentation;  // help page reference
 
  protected:
   void NameChanged() override { fNamespaceValid = false; }

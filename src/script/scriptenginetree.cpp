@@ -10,7 +10,9 @@ TScriptEngineTree::TScriptEngineTree() : _FunctionTree(std::make_unique<TFunctio
   CreatePredefinedColors();
 }
 
-TScriptEngineTree::~TScriptEngineTree() { FreeAll(); }
+TScriptEngineTree::~TScriptEngineTree() {
+  FreeAll();
+}
 
 void TScriptEngineTree::CreatePredefinedColors() {
   const auto make = [this](const char16_t* AName) {

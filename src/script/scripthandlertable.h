@@ -10,8 +10,7 @@ class TPixmoraClass;
 // A built-in as the function families write it: the engine, the rest of the
 // script after the "(" of the call (consumed up to and including the ")"),
 // the blank-handling flag and the script-check flag; returns the result text.
-using TScriptBuiltin = QString (*)(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
-                                   bool cse);
+using TScriptBuiltin = QString (*)(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse);
 
 struct TScriptBuiltinEntry {
   const char* Name;  // handler name as definition files write it ("EvaluateStrCopy")

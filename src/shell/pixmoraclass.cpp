@@ -17,7 +17,8 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
 TPixmoraClass::~TPixmoraClass() = default;
 
 bool TPixmoraClass::ReadScriptDefinitions() {
-  const QString path = QDir(fApplicationDirectory).filePath(QStringLiteral("data/scriptengine.xml"));
+  const QString path =
+      QDir(fApplicationDirectory).filePath(QStringLiteral("data/scriptengine.xml"));
   return fTree.ReadFromXML(this, nullptr, &fScriptTemplate, nullptr, path,
                            [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
                              StatusLog_Add(s, t, k);

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "pixmora/controller.h"
-#include "script/scripthandlertable.h"
 #include "script/scriptapplication.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptenvironment.h"
+#include "script/scripthandlertable.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
 

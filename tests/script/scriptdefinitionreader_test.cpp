@@ -96,7 +96,8 @@ TEST_F(ScriptDefinitionReader, BindsTargetsWithoutRegardToCase) {
   auto* pos = fTree.Find<TScriptInternalFunction>(u"Str.Pos");
   ASSERT_NE(pos, nullptr);
   EXPECT_FALSE(pos->Obsolete());
-  EXPECT_EQ(pos->Mode(), (TScriptBaseFunctionParameterModeSet{pmHeaderMode, pmTextMode, pmGfxMode}));
+  EXPECT_EQ(pos->Mode(),
+            (TScriptBaseFunctionParameterModeSet{pmHeaderMode, pmTextMode, pmGfxMode}));
   EXPECT_TRUE(fLog.empty());
 }
 
@@ -142,7 +143,9 @@ class TTestDevice : public TScriptFunctionImplementationProvider {
   TScriptFunctionImplementation GetScriptFunctionImplementation(const QString& AName) override {
     return AName == u"Version" ? &Version : nullptr;
   }
-  QString LibraryPath() const override { return QStringLiteral("/opt/pixmora/controller/x/libx.so"); }
+  QString LibraryPath() const override {
+    return QStringLiteral("/opt/pixmora/controller/x/libx.so");
+  }
   QString Filename() const override { return QStringLiteral("libx.so"); }
 };
 
@@ -273,8 +276,9 @@ TEST_F(ScriptDefinitionReader, WithoutTheApplicationNoNamesAreBound) {
   const QString path = fDir.filePath(QStringLiteral("x.xml"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(Doc(R"(<Element Type="etScriptBlock"><EvaluationString>#X</EvaluationString></Element>)")
-                 .toUtf8());
+  file.write(
+      Doc(R"(<Element Type="etScriptBlock"><EvaluationString>#X</EvaluationString></Element>)")
+          .toUtf8());
   file.close();
   fTree.ReadFromXML(nullptr, nullptr, nullptr, nullptr, path, {});
   EXPECT_EQ(fTree.Find(u"#X"), nullptr);
@@ -286,10 +290,11 @@ TEST_F(ScriptDefinitionReader, ShippedDefinitionFileIsComplete) {
   fApplication.AcceptEveryHandler = true;
   const QString path = QStringLiteral(PIXMORA_APP_DIR "/data/scriptengine.xml");
   ASSERT_TRUE(QFile::exists(path));
-  ASSERT_TRUE(fTree.ReadFromXML(&fApplication, nullptr, &fTemplate, nullptr, path,
-                                [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
-                                  fLog.push_back({s, t, k});
-                                }));
+  ASSERT_TRUE(
+      fTree.ReadFromXML(&fApplication, nullptr, &fTemplate, nullptr, path,
+                        [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
+                          fLog.push_back({s, t, k});
+                        }));
   EXPECT_TRUE(fLog.empty());
   for (const char16_t* name :
        {u"If", u"For", u"While", u"Var.Def", u"Common.CreateNewLine", u"Format.AlignLeft",

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "script/scriptenginetree.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(ScriptEngineTree, FindIsExactAndCaseSensitive) {
   auto* aStroke = Make<TScriptVariable>(tree, QString(QChar(0x0141)));  // same low byte
   EXPECT_EQ(tree.Find(u"Format.AlignRight"), align);
   EXPECT_EQ(tree.Find(u"Format.alignright"), nullptr);
-  EXPECT_EQ(tree.Find(u"Format.Align"), nullptr);      // a prefix is no name
+  EXPECT_EQ(tree.Find(u"Format.Align"), nullptr);  // a prefix is no name
   EXPECT_EQ(tree.Find(u"Format.AlignRightX"), nullptr);
   EXPECT_EQ(tree.Find(QString(QChar(0x0041))), a);
   EXPECT_EQ(tree.Find(QString(QChar(0x0141))), aStroke);
@@ -103,9 +103,11 @@ TEST(ScriptEngineTree, PatternTest) {
     const char16_t* Pattern;
     bool Matches;
   } cases[] = {
-      {u"Tmp1", u"Tmp*", true},  {u"Tmp", u"Tmp*", true},    {u"xTmp", u"Tmp*", false},
-      {u"xTmpy", u"*Tmp", true}, {u"Tmp", u"Tmp", true},     {u"Tmpx", u"Tmp", false},
-      {u"abc", u"*", true},      {u"a1b", u"a*b", true},     {u"ba", u"*a*b", true},  // order unchecked
+      {u"Tmp1", u"Tmp*", true},  {u"Tmp", u"Tmp*", true},
+      {u"xTmp", u"Tmp*", false}, {u"xTmpy", u"*Tmp", true},
+      {u"Tmp", u"Tmp", true},    {u"Tmpx", u"Tmp", false},
+      {u"abc", u"*", true},      {u"a1b", u"a*b", true},
+      {u"ba", u"*a*b", true},  // order unchecked
       {u"tmp1", u"Tmp*", false}, {u"aXb", u"a**b", true},
   };
   for (const auto& c : cases)
@@ -237,8 +239,8 @@ TEST(ScriptEngineTree, FormatCodeForTheEditor) {
   } cases[] = {
       {u"  one line  ", 2, u"one line"},
       {u"\n\t  if\n\t  {\n\t    x\n\t  }\n", 2, u"if\r\n{\r\n  x\r\n}"},
-      {u"a\r\n b", 2, u"a\r\n b"},          // no indentation to remove; CR kept once
-      {u"a\n\tb", 4, u"a\r\n    b"},        // tabs become blanks
+      {u"a\r\n b", 2, u"a\r\n b"},    // no indentation to remove; CR kept once
+      {u"a\n\tb", 4, u"a\r\n    b"},  // tabs become blanks
       {u"x\n", 2, u"x"},
   };
   for (const auto& c : cases)

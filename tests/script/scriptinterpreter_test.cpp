@@ -99,8 +99,8 @@ TEST_F(ScriptInterpreter, ValueElementReferences) {
   EXPECT_EQ(Eval("[%L(Last)]"), "[]");
   list->List() = QStringList{"a", "b", "c"};
   EXPECT_EQ(Eval("%L(0)%L(2)%L(Last)%L(5)%L(-1)"), "acc");
-  EXPECT_EQ(Eval("%L(abc)"), "a");        // a failed reading counts as 0
-  EXPECT_EQ(Eval("%L(1x)"), "b");         // the digits read so far
+  EXPECT_EQ(Eval("%L(abc)"), "a");  // a failed reading counts as 0
+  EXPECT_EQ(Eval("%L(1x)"), "b");   // the digits read so far
   EXPECT_EQ(Eval("%L($2)"), "c");
 
   auto* red = Define<TScriptColor>("C");
@@ -142,13 +142,13 @@ TEST_F(ScriptInterpreter, RecursionStopsRunningBodiesBeyondDepth255) {
   depth->Global = true;
   DefineFunction("R", "%Count()%R(1)", {"n"});
   AddBuiltin("Count", "EvaluateCount");
-  fEngine.Handlers().Register({{"EvaluateCount", [](TPixmoraClass& e, QStringView& tmp, bool s,
-                                                    bool c) -> QString {
-                                  TBuiltinCall call(e.Interpreter(), tmp, s, c);
-                                  auto* v = e.ScriptEngineTree().Find<TScriptVariable>(u"depth");
-                                  v->Value = QString::number(v->Value.toInt() + 1);
-                                  return call.Finish();
-                                }}});
+  fEngine.Handlers().Register(
+      {{"EvaluateCount", [](TPixmoraClass& e, QStringView& tmp, bool s, bool c) -> QString {
+          TBuiltinCall call(e.Interpreter(), tmp, s, c);
+          auto* v = e.ScriptEngineTree().Find<TScriptVariable>(u"depth");
+          v->Value = QString::number(v->Value.toInt() + 1);
+          return call.Finish();
+        }}});
   // Rebind now that the handler exists.
   fEngine.ScriptEngineTree().Find<TScriptInternalFunction>(u"Count")->MethodPointer =
       fEngine.FindScriptHandler(u"EvaluateCount");
@@ -167,11 +167,16 @@ TEST_F(ScriptInterpreter, ArithmeticAndEval) {
     const char* Text;
     const char* Result;
   } cases[] = {
-      {"%Math.Add(1,2)", "3"},          {"%Math.Sub(1,2.5)", "-1.5"},
-      {"%Math.Mul(0.1,3)", "0.3"},      {"%Math.Div(1,3)", "0.333333333333333"},
-      {"%Math.Div(1,0)", "0"},          {"%Math.Mod(7.5,2)", "0"},
-      {"%Math.Mod(-7,3)", "-1"},        {"%Math.Mod(5,0.4)", "0"},
-      {"%Math.Add(a,2)", "0"},          {"%Math.Add(1e15,0)", "1E15"},
+      {"%Math.Add(1,2)", "3"},
+      {"%Math.Sub(1,2.5)", "-1.5"},
+      {"%Math.Mul(0.1,3)", "0.3"},
+      {"%Math.Div(1,3)", "0.333333333333333"},
+      {"%Math.Div(1,0)", "0"},
+      {"%Math.Mod(7.5,2)", "0"},
+      {"%Math.Mod(-7,3)", "-1"},
+      {"%Math.Mod(5,0.4)", "0"},
+      {"%Math.Add(a,2)", "0"},
+      {"%Math.Add(1e15,0)", "1E15"},
       {"%Math.Add(%Math.Mul(2,3),1)", "7"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.Text).toStdString(), c.Result) << c.Text;
@@ -185,14 +190,16 @@ TEST_F(ScriptInterpreter, ErrorPositionEndsBehindEachCall) {
   TScriptInterpreter& in = fEngine.Interpreter();
   in.ErrorPosition = 10;
   QStringView rest = u"1,2)tail";
-  fEngine.ScriptEngineTree().Find<TScriptInternalFunction>(u"Math.Add")->MethodPointer(rest, false,
-                                                                                     false);
+  fEngine.ScriptEngineTree()
+      .Find<TScriptInternalFunction>(u"Math.Add")
+      ->MethodPointer(rest, false, false);
   EXPECT_EQ(rest, u"tail");
   EXPECT_EQ(in.ErrorPosition, 14u);
 }
 
 // A library function that lists what it received.
-const char16_t* PIXMORA_CALL ListParameters(const TScriptFunctionImplementationParameter* AParameter) {
+const char16_t* PIXMORA_CALL
+ListParameters(const TScriptFunctionImplementationParameter* AParameter) {
   static std::u16string text;
   text = u"'" + std::u16string(AParameter->Name) + u":";
   for (uint32_t i = 0; i < AParameter->ParameterCount; ++i) {

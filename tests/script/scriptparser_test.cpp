@@ -1,8 +1,8 @@
+#include "script/scriptparser.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
-#include "script/scriptparser.h"
 
 namespace {
 
@@ -20,16 +20,16 @@ struct SearchCase {
 
 TEST(ScriptParser, SearchCharExSkipsStringsCommentsAndBrackets) {
   const SearchCase cases[] = {
-      {u"a(b)c)d", u')', 0, 6},       // the bracket pair is skipped
-      {u"'x)' )", u')', 0, 6},        // inside a string nothing counts
-      {u"/)/)", u')', 0, 4},          // nor inside a comment
+      {u"a(b)c)d", u')', 0, 6},  // the bracket pair is skipped
+      {u"'x)' )", u')', 0, 6},   // inside a string nothing counts
+      {u"/)/)", u')', 0, 4},     // nor inside a comment
       {u"\u00B0)\u00B0)", u')', 0, 4},
-      {u"/)", u')', 0, 2},            // an open comment skips nothing
-      {u"a)b)", u')', 2, 4},          // the offset passes characters
-      {u"(", u'(', 0, 1},             // the wanted bracket itself is found at depth zero
-      {u"{a,b},c", u',', 0, 6},       // braces count too
-      {u"a))),", u',', 0, 5},         // surplus ")" is ignored
-      {u"'it''s', x", u',', 0, 8},    // a doubled quote keeps the string whole
+      {u"/)", u')', 0, 2},          // an open comment skips nothing
+      {u"a)b)", u')', 2, 4},        // the offset passes characters
+      {u"(", u'(', 0, 1},           // the wanted bracket itself is found at depth zero
+      {u"{a,b},c", u',', 0, 6},     // braces count too
+      {u"a))),", u',', 0, 5},       // surplus ")" is ignored
+      {u"'it''s', x", u',', 0, 8},  // a doubled quote keeps the string whole
       {u"abc", u',', 0, -1},
       {u"", u',', 0, -1},
   };
@@ -46,12 +46,10 @@ TEST(ScriptParser, SearchCharExReversedCountsClosingBracketsFirst) {
 
 TEST(ScriptParser, SearchCharFallsBackToFirstOccurrenceOrLength) {
   const SearchCase cases[] = {
-      {u"a,(b,c)", u',', 0, 2},
-      {u"(a,b", u',', 0, 3},   // no comma at depth zero: the first one anywhere
-      {u"abc", u',', 0, 3},    // none at all: the length
-      {u"'a,b',c", u',', 0, 6},
-      {u"%f(a b) c", u' ', 0, 8},
-      {u"", u',', 0, 0},
+      {u"a,(b,c)", u',', 0, 2}, {u"(a,b", u',', 0, 3},  // no comma at depth zero: the first one
+                                                        // anywhere
+      {u"abc", u',', 0, 3},                             // none at all: the length
+      {u"'a,b',c", u',', 0, 6}, {u"%f(a b) c", u' ', 0, 8}, {u"", u',', 0, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Parser().SearchChar(c.Char, QStringView(c.Text)), c.Expected)
@@ -127,10 +125,10 @@ struct ComparisonCase {
 
 TEST(ScriptParser, EvaluateComparison) {
   const ComparisonCase cases[] = {
-      {u"5 = 5.0", true},      // numbers compare as numbers
-      {u"a = A", false},       // texts case-sensitively
+      {u"5 = 5.0", true},  // numbers compare as numbers
+      {u"a = A", false},   // texts case-sensitively
       {u"10 < 9", false},
-      {u"10 < 9x", true},      // not both numbers: text order
+      {u"10 < 9x", true},  // not both numbers: text order
       {u"True", true},
       {u" True ", true},
       {u"true", false},
@@ -141,18 +139,18 @@ TEST(ScriptParser, EvaluateComparison) {
       {u"1 = 1 XOR 2 = 2", false},
       {u"(1 = 2) AND (2 = 2)", false},
       {u"(1 = 2) OR (2 = 2)", true},
-      {u"1 ! 2", true},        // "!" is not-equal
-      {u"1 != 1", false},      // "" = "1"
+      {u"1 ! 2", true},    // "!" is not-equal
+      {u"1 != 1", false},  // "" = "1"
       {u"1 <= 1", true},
       {u"2 >= 3", false},
-      {u"1 <> 2", false},      // no "<>": "" > "2" as text
-      {u"ORDER = 1", false},   // "OR" needs a blank or ")" before it
+      {u"1 <> 2", false},     // no "<>": "" > "2" as text
+      {u"ORDER = 1", false},  // "OR" needs a blank or ")" before it
       {u"'a b' = 'a b'", true},
       {u"'x' = x /comment/", true},
       {u"1e2 = 100", true},
       {u"-1.5 < -1", true},
-      {u"a AND", false},       // "AND" at the end is text
-      {u"(1 = 1", true},       // the unclosed "(" is dropped
+      {u"a AND", false},  // "AND" at the end is text
+      {u"(1 = 1", true},  // the unclosed "(" is dropped
   };
   for (const auto& c : cases)
     EXPECT_EQ(Parser().EvaluateComparison(c.Condition, false), c.Expected)
