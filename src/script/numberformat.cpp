@@ -110,8 +110,8 @@ bool TScriptNumberFormat::TryTextToInt(QStringView AText, int32_t& AValue) const
     AValue = 0;
     return false;
   }
-  const bool ok = r.Complete && (r.Hexadecimal ||
-                                 r.Value <= (r.Negative ? 0x80000000ull : 0x7FFFFFFFull));
+  const bool ok =
+      r.Complete && (r.Hexadecimal || r.Value <= (r.Negative ? 0x80000000ull : 0x7FFFFFFFull));
   if (!ok) {
     AValue = int32_t(uint32_t(r.Value));
     return false;
