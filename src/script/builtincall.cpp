@@ -28,6 +28,8 @@ QStringView TBuiltinCall::NextRaw(bool* AFollowedBySeparator) {
   if (fSplitMode == smSearchChar) {
     comma = parser.SearchChar(u',', fRemaining);
     if (comma > 0 && fRemaining[comma - 1] != u',') comma = -1;  // the length: no comma
+  } else if (fSplitMode == smSearchCharAtDepthZero) {
+    comma = parser.SearchCharAtDepthZero(u',', fRemaining);
   } else {
     comma = parser.SearchCharEx(u',', fRemaining, 0, false);
   }
@@ -49,6 +51,13 @@ QString TBuiltinCall::Next() {
   bool separator = false;
   const QStringView piece = NextRaw(&separator);
   return Evaluate(piece, separator);
+}
+
+QString TBuiltinCall::Rest() {
+  const QStringView rest = fRemaining;
+  fRemaining = QStringView();
+  fPendingEmpty = false;
+  return Evaluate(rest, false);
 }
 
 QString TBuiltinCall::Evaluate(QStringView APiece, bool AFollowedBySeparator) {

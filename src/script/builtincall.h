@@ -20,9 +20,12 @@
 // goes out of scope.
 class TBuiltinCall {
  public:
-  // How arguments are split: with SearchChar (the usual way) or SearchCharEx
-  // (depth-zero commas outside strings and comments only, no fallback).
-  enum TSplitMode { smSearchChar, smSearchCharEx };
+  // How arguments are split: with SearchChar (the usual way), SearchCharEx
+  // (depth-zero commas outside strings and comments only, no fallback), or
+  // SearchChar's scan without its fallback to the first comma anywhere, so a
+  // comma inside a nested call never splits (and an optional argument exists
+  // only when a top-level comma announces it).
+  enum TSplitMode { smSearchChar, smSearchCharEx, smSearchCharAtDepthZero };
 
   TBuiltinCall(TScriptInterpreter& AInterpreter, QStringView& tmp, bool spaces, bool cse,
                TSplitMode ASplitMode = smSearchChar);
@@ -43,6 +46,8 @@ class TBuiltinCall {
   QStringView NextRaw(bool* AFollowedBySeparator = nullptr);
   // The next argument, evaluated.
   QString Next();
+  // Everything not taken yet as one argument (commas included), evaluated.
+  QString Rest();
   // Evaluates a piece of script text in this call's context.
   QString Evaluate(QStringView APiece, bool AFollowedBySeparator = false);
 

@@ -22,8 +22,17 @@ struct TScriptNumberFormat {
   // read before the bad character (without the sign), 0 for an empty text.
   bool TryTextToInt(QStringView AText, int32_t& AValue) const;
 
+  // The same reading for 64-bit integers: the value must fit in 64 bits.
+  bool TryTextToInt64(QStringView AText, int64_t& AValue) const;
+
   // The general format: 15 significant digits, no trailing zeros or point,
   // scientific notation ("1E15", "1.5E-5") for 16 or more integer digits or a
   // magnitude below 0.0001.
   QString FloatToText(double AValue) const;
+
+  // The fixed format: the value rounded to 15 significant digits, then half
+  // away from zero to ADecimals decimals, written with exactly that many
+  // digits after the point (none and no point for 0) and at least one digit
+  // before it. A value that rounds to zero carries no sign.
+  QString FloatToFixedText(double AValue, int ADecimals) const;
 };

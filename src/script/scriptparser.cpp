@@ -128,6 +128,14 @@ int32_t TScriptParser::SearchCharEx(QChar chr, QStringView x, uint32_t ABeginSea
 int32_t TScriptParser::SearchChar(QChar chr, QStringView x) const {
   const qsizetype length = x.size();
   if (length == 0) return 0;
+  const int32_t found = SearchCharAtDepthZero(chr, x);
+  if (found > 0) return found;
+  const qsizetype anywhere = x.indexOf(chr);
+  return int32_t(anywhere >= 0 ? anywhere + 1 : length);
+}
+
+int32_t TScriptParser::SearchCharAtDepthZero(QChar chr, QStringView x) const {
+  const qsizetype length = x.size();
   int depth = 0;
   bool inString = false;
   for (qsizetype i = 0; i < length; ++i) {
@@ -145,8 +153,7 @@ int32_t TScriptParser::SearchChar(QChar chr, QStringView x) const {
       inString = !inString;
     }
   }
-  const qsizetype anywhere = x.indexOf(chr);
-  return int32_t(anywhere >= 0 ? anywhere + 1 : length);
+  return 0;
 }
 
 uint32_t TScriptParser::DecodeComment(QStringView& ACode) const {

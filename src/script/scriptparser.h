@@ -110,6 +110,9 @@ class TScriptParser {
   int32_t SearchCharEx(QChar chr, QStringView x, uint32_t ABeginSearchOffset,
                        bool AStringReversed) const;
   int32_t SearchChar(QChar chr, QStringView x) const;
+  // The scan of SearchChar without its fallback: the position of chr at depth
+  // zero, or 0 when there is none there.
+  int32_t SearchCharAtDepthZero(QChar chr, QStringView x) const;
 
   // ACode starts with a comment delimiter; the comment is removed from its
   // front. The caller advances its position by the result + 1.

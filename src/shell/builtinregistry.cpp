@@ -3,7 +3,11 @@
 #include "shell/pixmoraclass.h"
 
 void RegisterCoreBuiltins(TScriptHandlerTable& ATable);
+void RegisterStringBuiltins(TScriptHandlerTable& ATable);
+void RegisterNumberBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
+  RegisterStringBuiltins(ATable);
+  RegisterNumberBuiltins(ATable);
 }

@@ -56,6 +56,21 @@ TEST(ScriptParser, SearchCharFallsBackToFirstOccurrenceOrLength) {
         << QString::fromUtf16(c.Text).toStdString();
 }
 
+TEST(ScriptParser, SearchCharAtDepthZeroHasNoFallback) {
+  const SearchCase cases[] = {
+      {u"a,(b,c)", u',', 0, 2},
+      {u"(a,b", u',', 0, 0},
+      {u"%f(a,b)", u',', 0, 0},
+      {u"%f(a,b),c", u',', 0, 8},
+      {u"'a,b',c", u',', 0, 6},
+      {u"abc", u',', 0, 0},
+      {u"", u',', 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Parser().SearchCharAtDepthZero(c.Char, QStringView(c.Text)), c.Expected)
+        << QString::fromUtf16(c.Text).toStdString();
+}
+
 TEST(ScriptParser, SearchClosingBracketBothDirections) {
   const TScriptCharacterPair round{u'(', u')'};
   const QStringView code = u"f(a,(b),'c)')x";

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/tickcount.h"
+#include "shell/pixmoraclass.h"
+
+// An engine with the application's definition files, evaluating one text at a
+// time as at the start of a block.
+class BuiltinFixture : public ::testing::Test {
+ protected:
+  BuiltinFixture() : fEngine(QStringLiteral(PIXMORA_APP_DIR)) { fEngine.ReadScriptDefinitions(); }
+
+  QString Eval(const QString& AText, bool se = false) {
+    fEngine.Interpreter().ErrorPosition = 1;
+    fEngine.Interpreter().BlockStartTick = pixmora::platform::GetTickCount();
+    return fEngine.DecodeScript(AText, false, se);
+  }
+  void DefineVariable(const QString& AName, const QString& AValue) {
+    auto* v = new TScriptVariable;
+    v->SetName(AName);
+    v->Value = AValue;
+    v->UserDefined = true;
+    fEngine.ScriptEngineTree().Add(v);
+  }
+
+  TPixmoraClass fEngine;
+};
+
+// One script text and the output it must give.
+struct TEvalCase {
+  const char16_t* Script;
+  const char16_t* Expected;
+};
+
+inline std::string Utf8(const char16_t* AText) {
+  return QString::fromUtf16(AText).toStdString();
+}
