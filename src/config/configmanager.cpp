@@ -61,8 +61,6 @@ bool TConfigManager::Write(QString& AErrorMessage) {
     AErrorMessage = filename + QStringLiteral(": ") + file.errorString();
     return false;
   }
-  if (secret && QFile::permissions(filename) != SecretFilePermissions)
-    QFile::setPermissions(filename, SecretFilePermissions);
   ClearChanged();
   return true;
 }

@@ -92,7 +92,8 @@ QString TSerializationManager::ValueText(const QObject* AObject, const QMetaProp
     if (metaEnum.isFlag()) return SetText(metaEnum, number);
     return QString::fromLatin1(metaEnum.valueToKey(number));
   }
-  if (IsInteger(type)) return value.toString();
+  // Byte values would turn into characters through toString.
+  if (IsInteger(type)) return QString::number(value.toLongLong());
   if (type.id() == QMetaType::QChar) return QString(value.toChar());
   if (IsEncoded(AProperty)) {
     fWroteEncoded = true;
