@@ -24,6 +24,7 @@ class TConfigBase {
   void Reset();
 
   TConfigSessionData* Session() { return &fSession; }
+  const TConfigSessionData* Session() const { return &fSession; }
   TConfigFTP* FTP() const { return fFTP; }
   TConfigSyntaxHighlighting* SyntaxHighlighting() const { return fSyntaxHighlighting; }
   TConfigMessaging* Messaging() const { return fMessaging; }
