@@ -50,7 +50,7 @@ bool LoadScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
   QStringList lines;
   QString message;
   if (!QFileInfo::exists(filename)) {
-    message = QStringLiteral("File ") + filename + QStringLiteral(" not found");
+    message = QStringLiteral("File ") + internal + QStringLiteral(" not found");
   } else {
     TTextFile::ReadLines(filename, lines, message);
   }
