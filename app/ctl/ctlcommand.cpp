@@ -20,7 +20,9 @@ void TCtlCommandRegistry::Add(const TCtlCommand& ACommand) {
   commands.insert(position, ACommand);
 }
 
-const std::vector<TCtlCommand>& TCtlCommandRegistry::Commands() { return Registry(); }
+const std::vector<TCtlCommand>& TCtlCommandRegistry::Commands() {
+  return Registry();
+}
 
 const TCtlCommand* TCtlCommandRegistry::Find(const QString& AName) {
   for (const TCtlCommand& command : Registry())

@@ -31,7 +31,9 @@ struct TCtlCommandRegistrar {
 
 #define PIXMORACTL_COMMAND_CONCAT2(a, b) a##b
 #define PIXMORACTL_COMMAND_CONCAT(a, b) PIXMORACTL_COMMAND_CONCAT2(a, b)
-#define PIXMORACTL_COMMAND(...)                                                           \
+#define PIXMORACTL_COMMAND(...)                                                        \
   static const TCtlCommandRegistrar PIXMORACTL_COMMAND_CONCAT(gCtlCommand, __LINE__) { \
-    TCtlCommand { __VA_ARGS__ }                                                           \
+    TCtlCommand {                                                                      \
+      __VA_ARGS__                                                                      \
+    }                                                                                  \
   }

@@ -45,5 +45,5 @@ int RunScreens(const QStringList& AArguments) {
 
 }  // namespace
 
-PIXMORACTL_COMMAND("screens", "FILE.sd", "list the scripts of a collection: index, title, character file",
-                   &RunScreens);
+PIXMORACTL_COMMAND("screens", "FILE.sd",
+                   "list the scripts of a collection: index, title, character file", &RunScreens);

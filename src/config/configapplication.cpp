@@ -1,8 +1,7 @@
 #include "config/configapplication.h"
 
 // A new event is switched off; after that only the user changes it.
-TConfigScriptExecutionEvent::TConfigScriptExecutionEvent(QObject* AParent)
-    : TConfigItem(AParent) {}
+TConfigScriptExecutionEvent::TConfigScriptExecutionEvent(QObject* AParent) : TConfigItem(AParent) {}
 
 TConfigScriptExecution::TConfigScriptExecution(QObject* AParent) : TConfigItem(AParent) {
   const auto create = [this](const QString& AName) {
@@ -19,7 +18,9 @@ TConfigScriptExecution::TConfigScriptExecution(QObject* AParent) : TConfigItem(A
   fOnClose = create(QStringLiteral("OnClose"));
 }
 
-void TConfigScriptExecution::Reset() { SetPriority(20); }
+void TConfigScriptExecution::Reset() {
+  SetPriority(20);
+}
 
 TConfigApplication::TConfigApplication(QObject* AParent) : TConfigManager(AParent) {
   Initialize();

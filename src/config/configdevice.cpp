@@ -1,6 +1,8 @@
 #include "config/configdevice.h"
 
-TConfigDevice::TConfigDevice(QObject* AParent) : TConfigManager(AParent) { Initialize(); }
+TConfigDevice::TConfigDevice(QObject* AParent) : TConfigManager(AParent) {
+  Initialize();
+}
 
 void TConfigDevice::SetDefaults() {
   SetControllerWorkingDirectory(QString());

@@ -12,16 +12,21 @@ class TConfigDevice : public TConfigManager {
   enum TConfigDeviceCircuitState { dcsOn, dcsOff, dcsControlledByScript };
   Q_ENUM(TConfigDeviceCircuitState)
 
-  Q_PROPERTY(QString ControllerWorkingDirectory READ ControllerWorkingDirectory WRITE SetControllerWorkingDirectory)
+  Q_PROPERTY(QString ControllerWorkingDirectory READ ControllerWorkingDirectory WRITE
+                 SetControllerWorkingDirectory)
   Q_PROPERTY(bool LCDKeyCircuitEnabled READ LCDKeyCircuitEnabled WRITE SetLCDKeyCircuitEnabled)
   Q_PROPERTY(uint LCDKeyCircuitPort READ LCDKeyCircuitPort WRITE SetLCDKeyCircuitPort)
   Q_PROPERTY(uint LCDKeyCircuitDelay READ LCDKeyCircuitDelay WRITE SetLCDKeyCircuitDelay)
-  Q_PROPERTY(quint8 LCDKeyCircuitDefaultValue READ LCDKeyCircuitDefaultValue WRITE SetLCDKeyCircuitDefaultValue)
-  Q_PROPERTY(TConfigDeviceCircuitState BacklightControlState READ BacklightControlState WRITE SetBacklightControlState)
+  Q_PROPERTY(quint8 LCDKeyCircuitDefaultValue READ LCDKeyCircuitDefaultValue WRITE
+                 SetLCDKeyCircuitDefaultValue)
+  Q_PROPERTY(TConfigDeviceCircuitState BacklightControlState READ BacklightControlState WRITE
+                 SetBacklightControlState)
   Q_PROPERTY(uint BacklightControlValue READ BacklightControlValue WRITE SetBacklightControlValue)
-  Q_PROPERTY(TConfigDeviceCircuitState ContrastControlState READ ContrastControlState WRITE SetContrastControlState)
+  Q_PROPERTY(TConfigDeviceCircuitState ContrastControlState READ ContrastControlState WRITE
+                 SetContrastControlState)
   Q_PROPERTY(uint ContrastControlValue READ ContrastControlValue WRITE SetContrastControlValue)
-  Q_PROPERTY(TConfigDeviceCircuitState OutportControlState READ OutportControlState WRITE SetOutportControlState)
+  Q_PROPERTY(TConfigDeviceCircuitState OutportControlState READ OutportControlState WRITE
+                 SetOutportControlState)
   Q_PROPERTY(uint OutportControlValue READ OutportControlValue WRITE SetOutportControlValue)
   Q_PROPERTY(bool DisabledOutput READ DisabledOutput WRITE SetDisabledOutput)
   Q_PROPERTY(bool VerticalOutput READ VerticalOutput WRITE SetVerticalOutput)
@@ -44,15 +49,21 @@ class TConfigDevice : public TConfigManager {
   quint8 LCDKeyCircuitDefaultValue() const { return fLCDKeyCircuitDefaultValue; }
   void SetLCDKeyCircuitDefaultValue(quint8 AValue) { Assign(fLCDKeyCircuitDefaultValue, AValue); }
   TConfigDeviceCircuitState BacklightControlState() const { return fBacklightControlState; }
-  void SetBacklightControlState(TConfigDeviceCircuitState AValue) { Assign(fBacklightControlState, AValue); }
+  void SetBacklightControlState(TConfigDeviceCircuitState AValue) {
+    Assign(fBacklightControlState, AValue);
+  }
   uint BacklightControlValue() const { return fBacklightControlValue; }
   void SetBacklightControlValue(uint AValue) { Assign(fBacklightControlValue, AValue); }
   TConfigDeviceCircuitState ContrastControlState() const { return fContrastControlState; }
-  void SetContrastControlState(TConfigDeviceCircuitState AValue) { Assign(fContrastControlState, AValue); }
+  void SetContrastControlState(TConfigDeviceCircuitState AValue) {
+    Assign(fContrastControlState, AValue);
+  }
   uint ContrastControlValue() const { return fContrastControlValue; }
   void SetContrastControlValue(uint AValue) { Assign(fContrastControlValue, AValue); }
   TConfigDeviceCircuitState OutportControlState() const { return fOutportControlState; }
-  void SetOutportControlState(TConfigDeviceCircuitState AValue) { Assign(fOutportControlState, AValue); }
+  void SetOutportControlState(TConfigDeviceCircuitState AValue) {
+    Assign(fOutportControlState, AValue);
+  }
   uint OutportControlValue() const { return fOutportControlValue; }
   void SetOutportControlValue(uint AValue) { Assign(fOutportControlValue, AValue); }
   bool DisabledOutput() const { return fDisabledOutput; }

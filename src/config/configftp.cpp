@@ -1,6 +1,8 @@
 #include "config/configftp.h"
 
-TConfigFTP::TConfigFTP(QObject* AParent) : TConfigManager(AParent) { Initialize(); }
+TConfigFTP::TConfigFTP(QObject* AParent) : TConfigManager(AParent) {
+  Initialize();
+}
 
 void TConfigFTP::SetDefaults() {
   SetEnabled(false);

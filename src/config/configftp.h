@@ -17,7 +17,8 @@ class TConfigFTP : public TConfigManager {
   Q_PROPERTY(uint UploadInterval READ UploadInterval WRITE SetUploadInterval)
   Q_PROPERTY(QString UploadFilename READ UploadFilename WRITE SetUploadFilename)
   Q_PROPERTY(bool UploadPicture READ UploadPicture WRITE SetUploadPicture)
-  Q_PROPERTY(int UploadPictureCompressionValue READ UploadPictureCompressionValue WRITE SetUploadPictureCompressionValue)
+  Q_PROPERTY(int UploadPictureCompressionValue READ UploadPictureCompressionValue WRITE
+                 SetUploadPictureCompressionValue)
   Q_PROPERTY(bool UploadPixelData READ UploadPixelData WRITE SetUploadPixelData)
   Q_PROPERTY(bool UploadText READ UploadText WRITE SetUploadText)
   Q_PROPERTY(bool ProxyEnabled READ ProxyEnabled WRITE SetProxyEnabled)
@@ -50,7 +51,9 @@ class TConfigFTP : public TConfigManager {
   bool UploadPicture() const { return fUploadPicture; }
   void SetUploadPicture(bool AValue) { Assign(fUploadPicture, AValue); }
   int UploadPictureCompressionValue() const { return fUploadPictureCompressionValue; }
-  void SetUploadPictureCompressionValue(int AValue) { Assign(fUploadPictureCompressionValue, AValue); }
+  void SetUploadPictureCompressionValue(int AValue) {
+    Assign(fUploadPictureCompressionValue, AValue);
+  }
   bool UploadPixelData() const { return fUploadPixelData; }
   void SetUploadPixelData(bool AValue) { Assign(fUploadPixelData, AValue); }
   bool UploadText() const { return fUploadText; }

@@ -1,5 +1,9 @@
 #include "config/configlogging.h"
 
-TConfigLogging::TConfigLogging(QObject* AParent) : TConfigManager(AParent) { Initialize(); }
+TConfigLogging::TConfigLogging(QObject* AParent) : TConfigManager(AParent) {
+  Initialize();
+}
 
-void TConfigLogging::SetDefaults() { SetEnabled(false); }
+void TConfigLogging::SetDefaults() {
+  SetEnabled(false);
+}

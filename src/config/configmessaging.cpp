@@ -1,6 +1,8 @@
 #include "config/configmessaging.h"
 
-TConfigMessaging::TConfigMessaging(QObject* AParent) : TConfigManager(AParent) { Initialize(); }
+TConfigMessaging::TConfigMessaging(QObject* AParent) : TConfigManager(AParent) {
+  Initialize();
+}
 
 void TConfigMessaging::SetDefaults() {
   SetEnabled(false);

@@ -15,8 +15,10 @@ class TConfigMessaging : public TConfigManager {
   Q_PROPERTY(QString TCPPort READ TCPPort WRITE SetTCPPort)
   Q_PROPERTY(bool TCPMessageEnabled READ TCPMessageEnabled WRITE SetTCPMessageEnabled)
   Q_PROPERTY(QString TCPMessageSound READ TCPMessageSound WRITE SetTCPMessageSound)
-  Q_PROPERTY(bool TCPControlMessageEnabled READ TCPControlMessageEnabled WRITE SetTCPControlMessageEnabled)
-  Q_PROPERTY(QString TCPControlMessageSound READ TCPControlMessageSound WRITE SetTCPControlMessageSound)
+  Q_PROPERTY(
+      bool TCPControlMessageEnabled READ TCPControlMessageEnabled WRITE SetTCPControlMessageEnabled)
+  Q_PROPERTY(
+      QString TCPControlMessageSound READ TCPControlMessageSound WRITE SetTCPControlMessageSound)
 
  public:
   explicit TConfigMessaging(QObject* AParent = nullptr);

@@ -1,6 +1,8 @@
 #include "config/configscripting.h"
 
-TConfigScripting::TConfigScripting(QObject* AParent) : TConfigManager(AParent) { Initialize(); }
+TConfigScripting::TConfigScripting(QObject* AParent) : TConfigManager(AParent) {
+  Initialize();
+}
 
 void TConfigScripting::SetDefaults() {
   SetSyntaxHighlighting(true);

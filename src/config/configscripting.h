@@ -15,7 +15,8 @@ class TConfigScripting : public TConfigManager {
   Q_PROPERTY(QString ScriptCollection READ ScriptCollection WRITE SetScriptCollection)
   Q_PROPERTY(int ScriptIndex READ ScriptIndex WRITE SetScriptIndex)
   Q_PROPERTY(bool AntiHangUpProtection READ AntiHangUpProtection WRITE SetAntiHangUpProtection)
-  Q_PROPERTY(quint16 AntiHangUpProtectionDelay READ AntiHangUpProtectionDelay WRITE SetAntiHangUpProtectionDelay)
+  Q_PROPERTY(quint16 AntiHangUpProtectionDelay READ AntiHangUpProtectionDelay WRITE
+                 SetAntiHangUpProtectionDelay)
 
  public:
   explicit TConfigScripting(QObject* AParent = nullptr);

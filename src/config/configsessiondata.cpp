@@ -24,8 +24,8 @@ void TConfigSessionData::SetPaths(const QString& AApplicationFolder,
                                   const QString& AUserDataFolder) {
   Path.ApplicationExecutable = WithoutTrailingSeparators(AApplicationFolder);
   Path.Help = Path.ApplicationExecutable + QStringLiteral("/data/help");
-  fUserDataFolder = WithoutTrailingSeparators(
-      AUserDataFolder.isEmpty() ? DefaultUserDataFolder() : AUserDataFolder);
+  fUserDataFolder = WithoutTrailingSeparators(AUserDataFolder.isEmpty() ? DefaultUserDataFolder()
+                                                                        : AUserDataFolder);
   TConfigPathApplicationData& user = Path.UserSpecific;
   user.Log = fUserDataFolder + QStringLiteral("/log");
   user.Configuration = fUserDataFolder + QStringLiteral("/config");

@@ -65,9 +65,8 @@ TConfigSyntaxHighlighting::TConfigSyntaxHighlighting(QObject* AParent) : TConfig
 void TConfigSyntaxHighlighting::CreateItems() {
   fFont = new TConfigFont(this);
   Adopt(fFont);
-  for (TConfigSyntaxHighlightingItem** item :
-       {&fNoScriptArea, &fComment, &fCommand, &fParenthesis, &fBraceParenthesis, &fSegment, &fText,
-        &fMarker}) {
+  for (TConfigSyntaxHighlightingItem** item : {&fNoScriptArea, &fComment, &fCommand, &fParenthesis,
+                                               &fBraceParenthesis, &fSegment, &fText, &fMarker}) {
     *item = new TConfigSyntaxHighlightingItem(this);
     Adopt(*item);
   }

@@ -51,16 +51,19 @@ void TConfigMainWindow::Reset() {
   SetMinimizedOnStartUp(false);
 }
 
-TConfigWindow::TConfigWindow(QObject* AParent) : TConfigManager(AParent) { Initialize(); }
+TConfigWindow::TConfigWindow(QObject* AParent) : TConfigManager(AParent) {
+  Initialize();
+}
 
 void TConfigWindow::CreateItems() {
   fPreview = new TConfigPreviewWindow(this);
   fScripting = new TConfigScriptWindow(this);
   fHelp = new TConfigHelpWindow(this);
   fMain = new TConfigMainWindow(this);
-  for (TCustomConfigurationItem* item :
-       {static_cast<TCustomConfigurationItem*>(fPreview), static_cast<TCustomConfigurationItem*>(fScripting),
-        static_cast<TCustomConfigurationItem*>(fHelp), static_cast<TCustomConfigurationItem*>(fMain)})
+  for (TCustomConfigurationItem* item : {static_cast<TCustomConfigurationItem*>(fPreview),
+                                         static_cast<TCustomConfigurationItem*>(fScripting),
+                                         static_cast<TCustomConfigurationItem*>(fHelp),
+                                         static_cast<TCustomConfigurationItem*>(fMain)})
     Adopt(item);
 }
 

@@ -70,14 +70,10 @@ class TConfigScriptWindow : public TConfigWindowItem {
 class TConfigHelpWindow : public TConfigWindowItem {
   Q_OBJECT
 
-
  public:
   explicit TConfigHelpWindow(QObject* AParent = nullptr);
 
-
-
  private:
-
 };
 
 // The preview window of the display and how it draws the display.

@@ -103,8 +103,7 @@ QString TSerializationManager::ValueText(const QObject* AObject, const QMetaProp
 }
 
 void TSerializationManager::WriteProperty(QDomDocument& ADocument, QDomElement& AElement,
-                                          const QObject* AObject,
-                                          const QMetaProperty& AProperty) {
+                                          const QObject* AObject, const QMetaProperty& AProperty) {
   const QString name = QString::fromLatin1(AProperty.name());
   if (QObject* nested = NestedObject(AObject, AProperty)) {
     if (auto* collection = qobject_cast<TConfigCollection*>(nested)) {
@@ -118,9 +117,9 @@ void TSerializationManager::WriteProperty(QDomDocument& ADocument, QDomElement& 
     return;
   }
   const QMetaType type = AProperty.metaType();
-  const bool written = type.id() == QMetaType::Bool || AProperty.isEnumType() ||
-                       IsInteger(type) || type.id() == QMetaType::QChar ||
-                       type.id() == QMetaType::QString || IsEncoded(AProperty);
+  const bool written = type.id() == QMetaType::Bool || AProperty.isEnumType() || IsInteger(type) ||
+                       type.id() == QMetaType::QChar || type.id() == QMetaType::QString ||
+                       IsEncoded(AProperty);
   // Floating-point and 64-bit values have never been part of the files.
   if (!written) return;
   QDomElement child = ADocument.createElement(name);

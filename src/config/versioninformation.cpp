@@ -21,7 +21,9 @@ bool IsApplicationFile(const QFileInfo& AFile) {
 
 }  // namespace
 
-QString TVersionInformation::ApplicationFileDescription() { return QStringLiteral("Pixmora"); }
+QString TVersionInformation::ApplicationFileDescription() {
+  return QStringLiteral("Pixmora");
+}
 
 void TVersionInformation::Clear() {
   fVersion.clear();

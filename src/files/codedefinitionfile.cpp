@@ -25,7 +25,8 @@ bool TCodeDefinitionFile::SaveCodeDefinition(const QString& AFilename,
                                              const QString& AGroup, const QString& AName,
                                              const QString& AText, QString& AErrorMessage,
                                              QString* AWrittenFilename) {
-  const QString chosen = TTextFile::WithExtension(ToInternalPath(AFilename), QStringLiteral(".def"));
+  const QString chosen =
+      TTextFile::WithExtension(ToInternalPath(AFilename), QStringLiteral(".def"));
   const QString filename =
       GetFileDirectory(chosen, APreDefinitionFolder, true) + SeperateFilenameFromPath(chosen);
   if (AWrittenFilename) *AWrittenFilename = filename;
@@ -79,4 +80,6 @@ QString TCodeDefinitionFile::SnippetText(const QString& AFilename) {
   return text;
 }
 
-bool TCodeDefinitionFile::Delete(const QString& AFilename) { return QFile::remove(AFilename); }
+bool TCodeDefinitionFile::Delete(const QString& AFilename) {
+  return QFile::remove(AFilename);
+}

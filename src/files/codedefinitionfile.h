@@ -26,9 +26,8 @@ class TCodeDefinitionFile {
   // APreDefinitionFolder as root; ".def" is appended unless the lower-cased name
   // contains it. AWrittenFilename receives the file written.
   static bool SaveCodeDefinition(const QString& AFilename, const QString& APreDefinitionFolder,
-                                 const QString& AGroup, const QString& AName,
-                                 const QString& AText, QString& AErrorMessage,
-                                 QString* AWrittenFilename = nullptr);
+                                 const QString& AGroup, const QString& AName, const QString& AText,
+                                 QString& AErrorMessage, QString* AWrittenFilename = nullptr);
 
   // Every "*.def" file of the folder with a group, a name and at least one snippet
   // line; files without are skipped.

@@ -10,8 +10,8 @@
 namespace {
 
 struct TAssociationInfo {
-  const char* TypeName;    // the name the Windows program registered
-  const char* FileStem;    // file names of the mime package and the desktop entry
+  const char* TypeName;  // the name the Windows program registered
+  const char* FileStem;  // file names of the mime package and the desktop entry
   const char* MimeType;
   const char* Pattern;
   const char* Comment;
@@ -23,10 +23,10 @@ struct TAssociationInfo {
 const TAssociationInfo& Info(TFileAssociationKind AKind) {
   static const TAssociationInfo infos[] = {
       {"Pixmora.ScriptDefinitions", "pixmora-scriptdefinitions", "application/x-pixmora-script",
-       "*.sd", "Pixmora script collection", "script:0 menu:3", "scriptfile:",
-       "icons/scriptdefinitions.png"},
-      {"Pixmora.CharDefinitions", "pixmora-chardefinitions", "application/x-pixmora-chars",
-       "*.cd", "Pixmora custom characters", "menu:1", "charfile:", "icons/chardefinitions.png"},
+       "*.sd", "Pixmora script collection", "script:0 menu:3",
+       "scriptfile:", "icons/scriptdefinitions.png"},
+      {"Pixmora.CharDefinitions", "pixmora-chardefinitions", "application/x-pixmora-chars", "*.cd",
+       "Pixmora custom characters", "menu:1", "charfile:", "icons/chardefinitions.png"},
   };
   return infos[AKind];
 }

@@ -50,8 +50,8 @@ bool TPackageFile::Find(const QString& ASection, const QString& APara, QString& 
 }
 
 QString TPackageFile::MissingKeyText(const QString& ASection, const QString& APara) {
-  return QStringLiteral("Definition \"") + ASection + QStringLiteral("\" is corrupt. Cannot find ") +
-         APara + QStringLiteral(".");
+  return QStringLiteral("Definition \"") + ASection +
+         QStringLiteral("\" is corrupt. Cannot find ") + APara + QStringLiteral(".");
 }
 
 QString TPackageFile::GetParameter(const QString& ASection, const QString& APara) {

@@ -60,8 +60,8 @@ QString FindDirectory(const QString& AFilename, const QString& AScriptRoot) {
 }
 
 QString ExpandEnvironmentStrings(const QString& AText) {
-  static const QRegularExpression pattern(
-      QStringLiteral("%([A-Za-z_][A-Za-z0-9_]*)%|\\$\\{([A-Za-z_][A-Za-z0-9_]*)\\}|\\$([A-Za-z_][A-Za-z0-9_]*)"));
+  static const QRegularExpression pattern(QStringLiteral(
+      "%([A-Za-z_][A-Za-z0-9_]*)%|\\$\\{([A-Za-z_][A-Za-z0-9_]*)\\}|\\$([A-Za-z_][A-Za-z0-9_]*)"));
   QString result;
   qsizetype last = 0;
   for (auto it = pattern.globalMatch(AText); it.hasNext();) {

@@ -1,6 +1,8 @@
 #include "files/screendata.h"
 
-TScreenData* TScreenConfig::Find(const QString& ATitle) const { return Screen(IndexOf(ATitle)); }
+TScreenData* TScreenConfig::Find(const QString& ATitle) const {
+  return Screen(IndexOf(ATitle));
+}
 
 int TScreenConfig::IndexOf(const QString& ATitle) const {
   for (int i = 0; i < Count(); ++i)

@@ -45,8 +45,8 @@ bool LoadScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
   AScreens.Clear();
   AScreens.screenconfigname.clear();
   const QString internal = ToInternalPath(AFilename);
-  const QString filename = GetFileDirectory(internal, AScriptFolder, true) +
-                           SeperateFilenameFromPath(internal);
+  const QString filename =
+      GetFileDirectory(internal, AScriptFolder, true) + SeperateFilenameFromPath(internal);
   QStringList lines;
   QString message;
   if (!QFileInfo::exists(filename)) {

@@ -97,8 +97,8 @@ bool TScriptCollection::Open(const QString& AFilename, bool AForceChangeDisplay,
   fScreens.screenconfigname = loaded.screenconfigname;
   fScreens.currentscreen = nullptr;
   if (fHooks.RemoveUserDefinedElements) fHooks.RemoveUserDefinedElements();
-  const QString resolved = GetFileDirectory(filename, ScriptFolder(), true) +
-                           SeperateFilenameFromPath(filename);
+  const QString resolved =
+      GetFileDirectory(filename, ScriptFolder(), true) + SeperateFilenameFromPath(filename);
   SetCollectionSetting(resolved);
   fConfig.Scripting()->Write();
   if (AForceChangeDisplay && fHooks.ChangeDisplay) fHooks.ChangeDisplay(0);

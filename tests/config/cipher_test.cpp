@@ -1,14 +1,14 @@
+#include "config/cipher.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 
-#include "config/cipher.h"
-
 TEST(Cipher, RoundTripsInEveryMode) {
-  const QStringList texts = {"", "a", "password", QString(QChar(0)) + "\x01\x02",
-                             "Grüße ° € 😀", QString(300, 'x')};
-  for (TCipherMode mode : {TCipherMode(cmNone), TCipherMode(cmRLE), TCipherMode(cmSecure),
-                           cmRLE | cmSecure}) {
+  const QStringList texts = {
+      "", "a", "password", QString(QChar(0)) + "\x01\x02", "Grüße ° € 😀", QString(300, 'x')};
+  for (TCipherMode mode :
+       {TCipherMode(cmNone), TCipherMode(cmRLE), TCipherMode(cmSecure), cmRLE | cmSecure}) {
     const TCipher cipher(mode);
     for (const QString& text : texts) {
       const QString encoded = cipher.Encode(text);
@@ -38,8 +38,8 @@ TEST(Cipher, EncodedFormIsDecimalTriples) {
 TEST(Cipher, BrokenInputDecodesEmpty) {
   const TCipher cipher(cmRLE | cmSecure);
   const QString good = cipher.Encode("secret");
-  for (const QString& bad : {QString("12"), QString("999"), QString("abc"), good.left(good.size() - 3),
-                             QString("120218")}) {
+  for (const QString& bad : {QString("12"), QString("999"), QString("abc"),
+                             good.left(good.size() - 3), QString("120218")}) {
     EXPECT_EQ(cipher.Decode(bad), QString()) << bad.toStdString();
   }
 }

@@ -1,5 +1,6 @@
 // Reading and writing the section files: round trips, bad files, permissions.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QMetaProperty>
 #include <QTemporaryDir>
 #include <functional>
-#include <unistd.h>
 
 #include "config/configbase.h"
 
@@ -26,8 +26,9 @@ QByteArray ReadAll(const QString& AFilename) {
 }
 
 // Visits every stored property of an object and of its nested objects.
-void ForEachSetting(QObject* AObject, const QString& APath,
-                    const std::function<void(QObject*, const QMetaProperty&, const QString&)>& AVisit) {
+void ForEachSetting(
+    QObject* AObject, const QString& APath,
+    const std::function<void(QObject*, const QMetaProperty&, const QString&)>& AVisit) {
   const QMetaObject* meta = AObject->metaObject();
   for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
     const QMetaProperty property = meta->property(i);
@@ -51,7 +52,8 @@ void SetDistinctValues(QObject* AObject) {
     } else if (AProperty.isEnumType()) {
       value = AProperty.enumerator().isFlag() ? 0x5 : 2;
     } else if (AProperty.metaType().id() == QMetaType::QString ||
-               QLatin1String(AProperty.metaType().name()) == QLatin1String("TConfigEncodedString")) {
+               QLatin1String(AProperty.metaType().name()) ==
+                   QLatin1String("TConfigEncodedString")) {
       value = QStringLiteral("välue <%1> & \"ünïcode\" €").arg(n);
     } else {
       value = 100 + n;
@@ -62,12 +64,14 @@ void SetDistinctValues(QObject* AObject) {
 
 QStringList SettingValues(QObject* AObject) {
   QStringList values;
-  ForEachSetting(AObject, "", [&](QObject* AOwner, const QMetaProperty& AProperty, const QString& APath) {
-    const QVariant value = AProperty.read(AOwner);
-    values << APath + "=" + (value.canConvert<qlonglong>() && !value.canConvert<QString>()
-                                 ? QString::number(value.toLongLong())
-                                 : value.toString());
-  });
+  ForEachSetting(AObject, "",
+                 [&](QObject* AOwner, const QMetaProperty& AProperty, const QString& APath) {
+                   const QVariant value = AProperty.read(AOwner);
+                   values << APath + "=" +
+                                 (value.canConvert<qlonglong>() && !value.canConvert<QString>()
+                                      ? QString::number(value.toLongLong())
+                                      : value.toString());
+                 });
   return values;
 }
 
@@ -107,7 +111,7 @@ TEST(ConfigStore, EncodedTextsAreScrambledAndPrivate) {
   const QByteArray text = ReadAll(filename);
   EXPECT_FALSE(text.contains("s3cret"));
   const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   EXPECT_EQ(QFile::permissions(filename) & others, QFile::Permissions());
   EXPECT_TRUE(QFile::permissions(filename) & QFile::ReadOwner);
 

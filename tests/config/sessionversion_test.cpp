@@ -24,7 +24,8 @@ TEST(ConfigSessionData, UserFoldersFollowXdgDataHome) {
 
   // A relative XDG_DATA_HOME is ignored; "configpath:" wins over both.
   qputenv("XDG_DATA_HOME", "relative/path");
-  EXPECT_EQ(TConfigSessionData::DefaultUserDataFolder(), QDir::homePath() + "/.local/share/pixmora");
+  EXPECT_EQ(TConfigSessionData::DefaultUserDataFolder(),
+            QDir::homePath() + "/.local/share/pixmora");
   session.SetPaths("/opt/pixmora", dir.path() + "/mine///");
   EXPECT_EQ(session.Path.UserSpecific.Script, dir.path() + "/mine/script");
   if (saved.isNull()) {

@@ -41,14 +41,14 @@ TEST(CodeDefinitionFile, SaveListInsertDelete) {
   QDir().mkpath(folder);
   QString message;
   QString written;
-  ASSERT_TRUE(TCodeDefinitionFile::SaveCodeDefinition("clock", folder, "Time", "Clock",
-                                                      "\r\n%Time.Get()\r\nsecond\r\n\r\n", message,
-                                                      &written));
+  ASSERT_TRUE(TCodeDefinitionFile::SaveCodeDefinition(
+      "clock", folder, "Time", "Clock", "\r\n%Time.Get()\r\nsecond\r\n\r\n", message, &written));
   EXPECT_EQ(written, folder + "/clock.def");
   EXPECT_TRUE(ReadBytes(written).startsWith("Group = Time\r\nID    = Clock\r\n"));
-  ASSERT_TRUE(TCodeDefinitionFile::SaveCodeDefinition("date.DEF", folder, "Time", "Date", "d",
-                                                      message));
-  ASSERT_TRUE(TCodeDefinitionFile::SaveCodeDefinition("bar", folder, " Bars ", " Bar ", "b", message));
+  ASSERT_TRUE(
+      TCodeDefinitionFile::SaveCodeDefinition("date.DEF", folder, "Time", "Date", "d", message));
+  ASSERT_TRUE(
+      TCodeDefinitionFile::SaveCodeDefinition("bar", folder, " Bars ", " Bar ", "b", message));
   WriteBytes(folder + "/headeronly.def", "Group = X\r\nID = Y\r\n");
   WriteBytes(folder + "/nogroup.def", "Group =\r\nID = Y\r\ntext\r\n");
   WriteBytes(folder + "/noname.def", "Group = X\r\nID    =\r\ntext\r\n");

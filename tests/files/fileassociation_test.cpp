@@ -1,8 +1,9 @@
+#include "files/fileassociation.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "files/fileassociation.h"
 #include "filetestsupport.h"
 
 TEST(FileAssociation, InstallQueryRemove) {
@@ -21,8 +22,8 @@ TEST(FileAssociation, InstallQueryRemove) {
   EXPECT_TRUE(script.contains("Exec=\"/opt/pix mora/pixmora\" scriptfile:%f script:0 menu:3\n"))
       << script.constData();
   EXPECT_TRUE(script.contains("MimeType=application/x-pixmora-script;"));
-  EXPECT_TRUE(ReadBytes(associations.DesktopEntryFile(fakCharDefinitions))
-                  .contains("charfile:%f menu:1"));
+  EXPECT_TRUE(
+      ReadBytes(associations.DesktopEntryFile(fakCharDefinitions)).contains("charfile:%f menu:1"));
   EXPECT_TRUE(ReadBytes(associations.MimePackageFile(fakCharDefinitions)).contains("*.cd"));
 
   // A half-installed association does not count.

@@ -1,4 +1,6 @@
 // The package file of interface texts.
+#include "files/packagefile.h"
+
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -7,16 +9,16 @@
 #include <QTemporaryDir>
 
 #include "files/languagelist.h"
-#include "files/packagefile.h"
 #include "filetestsupport.h"
 #include "shell/headlessuserinterface.h"
 
 TEST(PackageFile, LookupRules) {
   QTemporaryDir dir;
   const QString filename = dir.filePath("package.dat");
-  WriteBytes(filename,
-             "//English\r\nMessage_OK=OK\r\nMessage_Eq=a=b\r\nNoEquals\r\n//End\r\n"
-             "//Hints\r\nHint_A=hint\r\n//End\r\n//German\r\nMessage_OK=Gut\r\nLast=on the last line");
+  WriteBytes(
+      filename,
+      "//English\r\nMessage_OK=OK\r\nMessage_Eq=a=b\r\nNoEquals\r\n//End\r\n"
+      "//Hints\r\nHint_A=hint\r\n//End\r\n//German\r\nMessage_OK=Gut\r\nLast=on the last line");
   THeadlessUserInterface ui(nullptr, false);
   TPackageFile package(filename, &ui);
   EXPECT_EQ(package.GetParameter("English", "Message_OK"), "OK");

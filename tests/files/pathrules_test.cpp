@@ -1,8 +1,9 @@
+#include "files/pathrules.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "files/pathrules.h"
 #include "filetestsupport.h"
 
 TEST(PathRules, SplitAtTheLastSeparator) {

@@ -1,9 +1,10 @@
 // Reading and writing script collection files (".sd").
+#include "files/screendefinitionfile.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "files/screendefinitionfile.h"
 #include "filetestsupport.h"
 
 namespace {
@@ -43,7 +44,8 @@ TEST(ScreenDefinitionFile, SavedCollectionLoadsIdentical) {
   QString message;
   ASSERT_TRUE(SaveScreenDefinitions(dir.filePath("saved.sd"), screens, message));
   const QByteArray bytes = ReadBytes(dir.filePath("saved.sd"));
-  EXPECT_TRUE(bytes.startsWith("ID=My screens\r\n//ScreenDef\r\nTitle=Clock\r\nSpecCharFile=clock.cd\r\n"));
+  EXPECT_TRUE(
+      bytes.startsWith("ID=My screens\r\n//ScreenDef\r\nTitle=Clock\r\nSpecCharFile=clock.cd\r\n"));
   EXPECT_FALSE(bytes.contains("\n\n")) << "every line ends in CR LF";
 
   TScreenConfig loaded;
@@ -63,21 +65,25 @@ TEST(ScreenDefinitionFile, SavedCollectionLoadsIdentical) {
 
 TEST(ScreenDefinitionFile, ToleratesOldQuirks) {
   // Any line containing "ID" before a script names the collection.
-  TScreenConfig screens = LoadText("VALID=1\r\n//ScreenDef\r\nTitle=A\r\nSpecCharFile=\r\nx\r\n//EndDef\r\n");
+  TScreenConfig screens =
+      LoadText("VALID=1\r\n//ScreenDef\r\nTitle=A\r\nSpecCharFile=\r\nx\r\n//EndDef\r\n");
   EXPECT_EQ(screens.screenconfigname, "1");
   screens = LoadText("just an ID\n");
   EXPECT_EQ(screens.screenconfigname, "just an ID");
   EXPECT_EQ(screens.Count(), 0);
 
   // The title is read from the 7th character, whatever stands before it.
-  screens = LoadText("ID=x\n//ScreenDef\nName=Clock\nSpecCharFile=\n//EndDef\n//ScreenDef\nT\nSpecCharFile=\n//EndDef\n");
+  screens = LoadText(
+      "ID=x\n//ScreenDef\nName=Clock\nSpecCharFile=\n//EndDef\n//ScreenDef\nT\nSpecCharFile=\n//"
+      "EndDef\n");
   ASSERT_EQ(screens.Count(), 2);
   EXPECT_EQ(screens.Screen(0)->title, "lock");
   EXPECT_EQ(screens.Screen(1)->title, "");
   EXPECT_EQ(screens.Screen(0)->cfg, "");
 
   // LF, CR LF, a lone CR inside a line, and Ctrl-Z ending the file.
-  screens = LoadText("ID=x\n//ScreenDef\r\nTitle=A\nSpecCharFile=\na\rb\n\n//EndDef\n\x1a//ScreenDef\n");
+  screens =
+      LoadText("ID=x\n//ScreenDef\r\nTitle=A\nSpecCharFile=\na\rb\n\n//EndDef\n\x1a//ScreenDef\n");
   ASSERT_EQ(screens.Count(), 1);
   EXPECT_EQ(screens.Screen(0)->cfg, "a\rb\r\n");
 }
@@ -102,8 +108,8 @@ TEST(ScreenDefinitionFile, MissingEndDefKeepsAllButTheLastLineAndWarns) {
 TEST(ScreenDefinitionFile, WindowsCollectionLoads) {
   TScreenConfig screens;
   QString message;
-  ASSERT_TRUE(LoadScreenDefinitions(Fixture("collections/windows.sd"), screens, "/nonexistent",
-                                    &message));
+  ASSERT_TRUE(
+      LoadScreenDefinitions(Fixture("collections/windows.sd"), screens, "/nonexistent", &message));
   EXPECT_EQ(screens.screenconfigname, "Windows collection");
   ASSERT_EQ(screens.Count(), 2);
   EXPECT_EQ(screens.Screen(0)->title, QString::fromUtf8("Café €"));

@@ -1,11 +1,12 @@
 // The operations on the open script collection.
+#include "files/scriptcollection.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include "config/configbase.h"
 #include "files/packagefile.h"
-#include "files/scriptcollection.h"
 #include "files/screendefinitionfile.h"
 #include "filetestsupport.h"
 #include "shell/headlessuserinterface.h"
@@ -60,8 +61,8 @@ TEST_F(ScriptCollectionTest, OpenStoresTheRelativeNameAndSaveWritesThere) {
   TScriptCollection collection(fConfig, fUi, fHooks);
   ASSERT_TRUE(collection.Open(Script("sub/mine.sd"), true));
   EXPECT_EQ(fConfig.Scripting()->ScriptCollection(), "sub/mine.sd");
-  EXPECT_TRUE(QFile::exists(fConfig.Session()->Path.UserSpecific.Configuration +
-                            "/config.scripting.xml"));
+  EXPECT_TRUE(
+      QFile::exists(fConfig.Session()->Path.UserSpecific.Configuration + "/config.scripting.xml"));
   EXPECT_EQ(fRemovals, 1);
   EXPECT_EQ(fShown, 0);
   EXPECT_FALSE(collection.Modified());
