@@ -102,9 +102,12 @@ QString TCipher::Decode(const QString& AData) const {
   QByteArray bytes;
   bytes.reserve(AData.size() / DigitsPerByte);
   for (qsizetype i = 0; i < AData.size(); i += DigitsPerByte) {
-    bool ok = false;
-    const int value = AData.mid(i, DigitsPerByte).toInt(&ok);
-    if (!ok || value < 0 || value > 255) return QString();
+    int value = 0;
+    for (qsizetype j = i; j < i + DigitsPerByte; ++j) {
+      if (!AData.at(j).isDigit() || AData.at(j).unicode() > '9') return QString();
+      value = value * 10 + (AData.at(j).unicode() - '0');
+    }
+    if (value > 255) return QString();
     bytes.append(static_cast<char>(value));
   }
   if (fMode.testFlag(cmRLE)) {

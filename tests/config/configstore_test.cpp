@@ -190,6 +190,17 @@ TEST(ConfigStore, TruncatedFileKeepsDefaultsAndTheFile) {
   EXPECT_EQ(ReadAll(filename), truncated);
 }
 
+TEST(ConfigStore, FileThatCannotBeOpenedIsReported) {
+  QTemporaryDir dir;
+  // A folder stands where the file should be.
+  QDir().mkpath(dir.filePath("config.logging.xml"));
+  TConfigBase config;
+  QString message;
+  EXPECT_FALSE(config.Logging()->Read(dir.path(), message));
+  EXPECT_TRUE(message.contains(dir.filePath("config.logging.xml"))) << message.toStdString();
+  EXPECT_FALSE(config.Logging()->Enabled());
+}
+
 TEST(ConfigStore, UnreadableAndUnwritableFiles) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   QTemporaryDir dir;
