@@ -1,0 +1,104 @@
+#include "files/screendefinitionfile.h"
+
+#include <QFileInfo>
+
+#include "files/pathrules.h"
+#include "files/textfile.h"
+
+namespace {
+
+const QString ScreenDefLine = QStringLiteral("//ScreenDef");
+const QString EndDefLine = QStringLiteral("//EndDef");
+const QString LineBreak = QStringLiteral("\r\n");
+// Characters skipped before the values, normally "Title=" and "SpecCharFile=".
+constexpr int TitlePrefixLength = 6;
+constexpr int SpecCharFilePrefixLength = 13;
+
+// Reads the lines of one script up to "//EndDef". The last line of a file is not
+// taken into a script that has no "//EndDef": the old reader stopped as soon as
+// it had read it.
+void ReadScriptText(TTextLineReader& AReader, TScreenData& AScreen, const QString& AFilename,
+                    QStringList* AWarnings) {
+  const int firstLine = AReader.LineNumber() + 1;
+  QString line = AReader.ReadLn();
+  while (line != EndDefLine && !AReader.Eof()) {
+    AScreen.cfg += line + LineBreak;
+    line = AReader.ReadLn();
+  }
+  if (line != EndDefLine && AWarnings) {
+    *AWarnings << QStringLiteral(
+                      "%1: line %2: the script \"%3\" has no %4 line; its last line \"%5\" "
+                      "was not read")
+                      .arg(AFilename)
+                      .arg(firstLine)
+                      .arg(AScreen.title, EndDefLine, line);
+  }
+  AScreen.cfg.chop(2);
+  AScreen.cfg_before_userchange = AScreen.cfg;
+}
+
+}  // namespace
+
+bool LoadScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
+                           const QString& AScriptFolder, QString* AErrorMessage,
+                           QStringList* AWarnings) {
+  AScreens.Clear();
+  AScreens.screenconfigname.clear();
+  const QString internal = ToInternalPath(AFilename);
+  const QString filename =
+      GetFileDirectory(internal, AScriptFolder, true) + SeperateFilenameFromPath(internal);
+  QStringList lines;
+  QString message;
+  if (!QFileInfo::exists(filename)) {
+    message = QStringLiteral("File ") + internal + QStringLiteral(" not found");
+  } else {
+    TTextFile::ReadLines(filename, lines, message);
+  }
+  if (!message.isEmpty()) {
+    if (AErrorMessage) *AErrorMessage = message;
+    return false;
+  }
+
+  TTextLineReader reader(lines);
+  while (!reader.Eof()) {
+    QString line;
+    while (line != ScreenDefLine && !reader.Eof()) {
+      line = reader.ReadLn();
+      if (line.contains(QLatin1String("ID"))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        AScreens.screenconfigname = equals >= 0 ? line.mid(equals + 1) : line;
+      }
+    }
+    if (reader.Eof()) break;
+    TScreenData* screen = AScreens.Append();
+    screen->title = reader.ReadLn().mid(TitlePrefixLength);
+    screen->speccharfile = ToInternalPath(reader.ReadLn().mid(SpecCharFilePrefixLength));
+    ReadScriptText(reader, *screen, filename, AWarnings);
+  }
+  if (AErrorMessage) AErrorMessage->clear();
+  return true;
+}
+
+QStringList ScreenDefinitionLines(const TScreenConfig& AScreens) {
+  QStringList lines;
+  lines << QStringLiteral("ID=") + AScreens.screenconfigname;
+  for (const auto& screen : AScreens.screens) {
+    lines << ScreenDefLine << QStringLiteral("Title=") + screen->title
+          << QStringLiteral("SpecCharFile=") + screen->speccharfile;
+    // The script's own lines; an empty script is one empty line, as always written.
+    QStringList text = screen->cfg.split(QLatin1Char('\n'));
+    for (QString& line : text)
+      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    lines << text;
+    lines << EndDefLine;
+  }
+  return lines;
+}
+
+bool SaveScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
+                           QString& AErrorMessage) {
+  if (!TTextFile::WriteLines(AFilename, ScreenDefinitionLines(AScreens), AErrorMessage))
+    return false;
+  for (const auto& screen : AScreens.screens) screen->cfg_before_userchange = screen->cfg;
+  return true;
+}

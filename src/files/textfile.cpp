@@ -1,0 +1,86 @@
+#include "files/textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+// Ctrl-Z ends a text file, as it did for files written by old editors.
+constexpr char EndOfFileCharacter = 26;
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F; unused codes map to themselves.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+QString TTextFile::DecodeWindows1252(const QByteArray& ABytes) {
+  QString result;
+  result.reserve(ABytes.size());
+  for (char c : ABytes) {
+    const auto b = static_cast<unsigned char>(c);
+    result += (b >= 0x80 && b <= 0x9F) ? QChar(Windows1252High[b - 0x80]) : QChar(b);
+  }
+  return result;
+}
+
+QString TTextFile::Decode(const QByteArray& ABytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(ABytes);
+  if (!decoder.hasError()) {
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    return text;
+  }
+  return DecodeWindows1252(ABytes);
+}
+
+QStringList TTextFile::SplitLines(const QByteArray& AContent) {
+  QByteArray content = AContent;
+  const qsizetype end = content.indexOf(EndOfFileCharacter);
+  if (end >= 0) content.truncate(end);
+  QStringList lines = Decode(content).split(QLatin1Char('\n'));
+  // A final line end does not open another line.
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QString& line : lines)
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return lines;
+}
+
+bool TTextFile::ReadLines(const QString& AFilename, QStringList& ALines, QString& AErrorMessage) {
+  ALines.clear();
+  QFile file(AFilename);
+  if (!file.open(QIODevice::ReadOnly)) {
+    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
+    return false;
+  }
+  ALines = SplitLines(file.readAll());
+  AErrorMessage.clear();
+  return true;
+}
+
+bool TTextFile::WriteLines(const QString& AFilename, const QStringList& ALines,
+                           QString& AErrorMessage) {
+  QSaveFile file(AFilename);
+  if (!file.open(QIODevice::WriteOnly)) {
+    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
+    return false;
+  }
+  for (const QString& line : ALines) {
+    file.write(line.toUtf8());
+    file.write("\r\n", 2);
+  }
+  if (!file.commit()) {
+    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
+    return false;
+  }
+  AErrorMessage.clear();
+  return true;
+}
+
+QString TTextFile::WithExtension(const QString& AFilename, const QString& AExtension) {
+  if (AFilename.toLower().contains(AExtension.toLower())) return AFilename;
+  return AFilename + AExtension;
+}

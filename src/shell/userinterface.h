@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "pixmora/controller.h"
+
+// What the engine asks of a front-end: modal message boxes and status-log lines.
+// The Qt front-end shows real dialogs; a headless run writes the text out and takes
+// the answer that keeps the user's data safe, which every caller names.
+enum TMessageBoxIcon { mbiError, mbiHint, mbiQuestion };
+enum TMessageBoxButtons { mbbOK, mbbYesNo };
+enum TMessageBoxResult { mbrOK, mbrYes, mbrNo };
+
+class TUserInterface {
+ public:
+  virtual ~TUserInterface() = default;
+
+  // Shows a modal box; ASafeAnswer is what a front-end without a user answers.
+  virtual TMessageBoxResult MessageBox(const QString& ACaption, const QString& AText,
+                                       TMessageBoxButtons AButtons, TMessageBoxIcon AIcon,
+                                       TMessageBoxResult ASafeAnswer) = 0;
+
+  // A line for the status log.
+  virtual void StatusLog_Add(const QString& ASource, const QString& AMessage,
+                             TLogInterfaceEntryKind AKind) = 0;
+
+  // Convenience forms.
+  void ShowError(const QString& ACaption, const QString& AText) {
+    MessageBox(ACaption, AText, mbbOK, mbiError, mbrOK);
+  }
+  void ShowHint(const QString& ACaption, const QString& AText) {
+    MessageBox(ACaption, AText, mbbOK, mbiHint, mbrOK);
+  }
+  bool AskYesNo(const QString& ACaption, const QString& AText, bool ASafeAnswer) {
+    return MessageBox(ACaption, AText, mbbYesNo, mbiQuestion, ASafeAnswer ? mbrYes : mbrNo) ==
+           mbrYes;
+  }
+};
