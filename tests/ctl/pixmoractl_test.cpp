@@ -45,3 +45,21 @@ TEST(Pixmoractl, ReportsBadInput) {
   EXPECT_TRUE(run.Err.contains("screens FILE.sd"));
   EXPECT_EQ(RunCtl({"--help"}).ExitCode, 0);
 }
+
+TEST(Pixmoractl, EvaluatesAnExpression) {
+  TRun run = RunCtl({"eval", "%Math.Add(1, 2)"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, "3\n");
+
+  // With --check the script errors follow the output; they make the exit status 1.
+  run = RunCtl({"eval", "--check", "a%Foo(1)b"});
+  EXPECT_EQ(run.ExitCode, 1);
+  const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2) << run.Out.toStdString();
+  EXPECT_EQ(lines[0], "ab");
+  EXPECT_TRUE(lines[1].startsWith("1,0#")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(" - Unknown function (Foo)")) << lines[1].toStdString();
+
+  run = RunCtl({"eval"});
+  EXPECT_EQ(run.ExitCode, 2);
+}
