@@ -1,0 +1,72 @@
+#include "config/customconfigurationmanager.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+#include "config/configencodedstring.h"
+#include "config/customconfigurationitem.h"
+
+TCustomConfigurationManager::TCustomConfigurationManager(QObject* AParent)
+    : QObject(AParent), fCipher(cmRLE | cmSecure), fSerializationManager(fCipher) {
+  RegisterConfigEncodedString();
+}
+
+void TCustomConfigurationManager::Initialize() {
+  CreateItems();
+  Reset();
+}
+
+void TCustomConfigurationManager::Adopt(TCustomConfigurationItem* AItem) {
+  AItem->OnChanged = [this](TCustomConfigurationItem*) { DoChanged(); };
+}
+
+void TCustomConfigurationManager::DoChanged() {
+  fChanged = true;
+  if (fNotify && OnChanged) OnChanged(this);
+}
+
+void TCustomConfigurationManager::Reset() {
+  const bool notify = fNotify;
+  fNotify = false;
+  SetDefaults();
+  fNotify = notify;
+  fChanged = false;
+}
+
+bool TCustomConfigurationManager::Read(const QString& AFilename, QString& AErrorMessage) {
+  fFilename = AFilename;
+  const bool notify = fNotify;
+  fNotify = false;
+  Reset();
+  bool result = false;
+  QFile file(AFilename);
+  if (!QFileInfo::exists(AFilename)) {
+    AErrorMessage = QStringLiteral("File ") + AFilename + QStringLiteral(" not found");
+  } else if (!file.open(QIODevice::ReadOnly)) {
+    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
+  } else {
+    QDomDocument document;
+    QString parseError;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, &parseError, &line, &column)) {
+      AErrorMessage = QStringLiteral("%1: line %2, column %3: %4")
+                          .arg(AFilename)
+                          .arg(line)
+                          .arg(column)
+                          .arg(parseError);
+    } else {
+      try {
+        fSerializationManager.Deserialize(document.documentElement(), this);
+        fChanged = false;
+        if (OnRead) OnRead(this);
+        result = true;
+      } catch (const TSerializationError& error) {
+        AErrorMessage = AFilename + QStringLiteral(": ") + QString::fromStdString(error.what());
+      }
+    }
+  }
+  fNotify = notify;
+  return result;
+}
