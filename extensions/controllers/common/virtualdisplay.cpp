@@ -12,6 +12,13 @@ namespace {
 // outports at most; symbols are indexed by the script).
 constexpr uint32_t MaximumIndexedState = 256;
 
+// Folders arrive with or without their final separator.
+std::string AsFolder(const char16_t* APath) {
+  std::string folder = ToUtf8(APath);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
 void WriteResolution(void* AValue, uint32_t AWidth, uint32_t AHeight) {
   auto* resolution = static_cast<TControllerInterfaceResolution*>(AValue);
   resolution->Width = AWidth;
@@ -101,11 +108,11 @@ void TVirtualDisplay::ApplyProperty(const TControllerInterfaceSetProperty& AProp
   auto number = [value] { return *static_cast<const uint32_t*>(value); };
   switch (AProperty.Kind) {
     case spLibraryPath:
-      fLibraryPath = ToUtf8(static_cast<const char16_t*>(value));
+      fLibraryPath = AsFolder(static_cast<const char16_t*>(value));
       ReadSettings();
       break;
     case spConfigurationPath:
-      fConfigurationPath = ToUtf8(static_cast<const char16_t*>(value));
+      fConfigurationPath = AsFolder(static_cast<const char16_t*>(value));
       ReadSettings();
       break;
     case spBacklightState:
