@@ -29,8 +29,10 @@ void GetAvailLCDDlls(TAvailaibleControllerLibraryList& AList,
   for (const QString& folder : folders) {
     if (AContext.OnFolder) AContext.OnFolder(folder);
     const QString workingDirectory = ControllerFolder + '/' + folder + '/';
-    const QStringList libraries =
-        QDir(root.filePath(folder)).entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    // Like the wildcard of the original platform, "*.so" also matches a file named ".so".
+    const QStringList libraries = QDir(root.filePath(folder))
+                                      .entryList({QStringLiteral("*.so")},
+                                                 QDir::Files | QDir::Hidden, QDir::Name);
     if (libraries.isEmpty()) continue;
     QString location;
     for (const QString& library : libraries) {
