@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // Precision of the general format, in significant digits.
@@ -45,14 +46,59 @@ bool TScriptNumberFormat::TryTextToFloat(QStringView AText, double& AValue) cons
   double value = 0;
   const auto [ptr, ec] = std::from_chars(buffer, buffer + n, value);
   if (ec != std::errc() || ptr != buffer + n) {
-    // from_chars reports underflow as out of range too; a tiny value is zero.
-    if (ec == std::errc::result_out_of_range && std::fabs(value) < 1.0) {
+    // from_chars reports underflow as out of range too: a tiny value is zero,
+    // a huge one is no number.
+    const bool negativeExponent = std::memchr(buffer, '-', n) != nullptr;
+    if (ec == std::errc::result_out_of_range && negativeExponent) {
       value = 0;
     } else {
       return false;
     }
   }
   AValue = negative ? -value : value;
+  return true;
+}
+
+bool TScriptNumberFormat::TryTextToInt(QStringView AText, int32_t& AValue) const {
+  qsizetype i = 0;
+  const qsizetype n = AText.size();
+  while (i < n && AText[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (AText[i] == u'+' || AText[i] == u'-')) negative = AText[i++] == u'-';
+  int base = 10;
+  if (i < n && (AText[i] == u'$' || AText[i] == u'x' || AText[i] == u'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && AText[i] == u'0' && (AText[i + 1] == u'x' || AText[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  uint64_t value = 0;
+  int digits = 0;
+  bool overflow = false;
+  for (; i < n; ++i, ++digits) {
+    const char16_t c = AText[i].unicode();
+    const int d = c >= u'0' && c <= u'9'   ? c - u'0'
+                  : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                  : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                           : -1;
+    if (d < 0 || d >= base) break;
+    value = value * base + d;
+    if (value > 0xFFFFFFFFull) overflow = true;
+  }
+  if (overflow) {
+    AValue = 0;
+    return false;
+  }
+  const bool ok = digits > 0 && i == n &&
+                  (base == 16 ? true : value <= (negative ? 0x80000000ull : 0x7FFFFFFFull));
+  if (!ok) {
+    AValue = int32_t(uint32_t(value));
+    return false;
+  }
+  // Hexadecimal digits give the 32-bit pattern; decimal ones the signed value.
+  const int64_t signedValue = base == 16 ? int64_t(int32_t(uint32_t(value))) : int64_t(value);
+  AValue = int32_t(negative ? -signedValue : signedValue);
   return true;
 }
 

@@ -1,0 +1,82 @@
+#include "script/basetree.h"
+
+void TLeaf::SetName(const QString& AName) {
+  if (AName == fName) return;
+  fName = AName;
+  NameChanged();
+}
+
+TTree::~TTree() { FreeAll(); }
+
+void TTree::FreeAll() {
+  while (fLeafReference) {
+    TLeafReference* ref = fLeafReference;
+    fLeafReference = ref->Next;
+    delete ref->Leaf;
+    delete ref;
+  }
+  while (fBranchReference) {
+    TBranchReference* ref = fBranchReference;
+    fBranchReference = ref->Next;
+    delete ref->Branch;
+    delete ref;
+  }
+  fRootBranch = nullptr;
+  fLeafCount = 0;
+}
+
+void TTree::Reset() {
+  FreeAll();
+  fRootBranch = NewBranch(nullptr);
+}
+
+TBranch* TTree::NewBranch(TBranch* AParent) {
+  TBranch* branch = CreateBranch();
+  branch->ParentBranch = AParent;
+  auto* ref = new TBranchReference{branch, nullptr, fBranchReference};
+  if (fBranchReference) fBranchReference->Previous = ref;
+  fBranchReference = ref;
+  branch->Reference = ref;
+  return branch;
+}
+
+void TTree::AttachLeaf(TBranch* ABranch, TLeaf* ALeaf, bool AInFront) {
+  ALeaf->Branch = ABranch;
+  if (AInFront || !ABranch->Leaf) {
+    ALeaf->Previous = nullptr;
+    ALeaf->Next = ABranch->Leaf;
+    if (ABranch->Leaf) ABranch->Leaf->Previous = ALeaf;
+    ABranch->Leaf = ALeaf;
+  } else {
+    TLeaf* last = ABranch->Leaf;
+    while (last->Next) last = last->Next;
+    last->Next = ALeaf;
+    ALeaf->Previous = last;
+    ALeaf->Next = nullptr;
+  }
+  auto* ref = new TLeafReference{ALeaf, nullptr, fLeafReference};
+  if (fLeafReference) fLeafReference->Previous = ref;
+  fLeafReference = ref;
+  ALeaf->Reference = ref;
+  ++fLeafCount;
+}
+
+void TTree::DetachLeaf(TLeaf* ALeaf) {
+  if (ALeaf->Previous) {
+    ALeaf->Previous->Next = ALeaf->Next;
+  } else if (ALeaf->Branch && ALeaf->Branch->Leaf == ALeaf) {
+    ALeaf->Branch->Leaf = ALeaf->Next;
+  }
+  if (ALeaf->Next) ALeaf->Next->Previous = ALeaf->Previous;
+  ALeaf->Previous = ALeaf->Next = nullptr;
+  ALeaf->Branch = nullptr;
+
+  if (TLeafReference* ref = ALeaf->Reference) {
+    if (ref->Previous) ref->Previous->Next = ref->Next;
+    else fLeafReference = ref->Next;
+    if (ref->Next) ref->Next->Previous = ref->Previous;
+    delete ref;
+    ALeaf->Reference = nullptr;
+    --fLeafCount;
+  }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+#include "script/scriptinterpreter.h"
+
+// One call of a built-in, as every built-in handles it:
+//
+//   % Name ( argument, argument … ) rest
+//            ^ tmp starts here
+//
+// The argument text runs up to the ")" found at depth zero outside strings and
+// comments. Arguments are taken one by one (split at top-level commas) and
+// evaluated, or taken literally; each evaluated argument followed by a comma
+// moves the error position one further. Finishing the call consumes the
+// argument text and the ")" from tmp and leaves the error position just
+// behind the call. A call that is not finished explicitly finishes when it
+// goes out of scope.
+class TBuiltinCall {
+ public:
+  // How arguments are split: with SearchChar (the usual way) or SearchCharEx
+  // (depth-zero commas outside strings and comments only, no fallback).
+  enum TSplitMode { smSearchChar, smSearchCharEx };
+
+  TBuiltinCall(TScriptInterpreter& AInterpreter, QStringView& tmp, bool spaces, bool cse,
+               TSplitMode ASplitMode = smSearchChar);
+  TBuiltinCall(const TBuiltinCall&) = delete;
+  TBuiltinCall& operator=(const TBuiltinCall&) = delete;
+  ~TBuiltinCall() { Finish(); }
+
+  QStringView Arguments() const { return fArguments; }  // the whole argument text
+  QStringView Remaining() const { return fRemaining; }  // not taken yet
+  uint32_t EntryPosition() const { return fEntryPosition; }
+  bool Spaces() const { return fSpaces; }
+  bool Cse() const { return fCse; }
+  TScriptInterpreter& Interpreter() { return fInterpreter; }
+
+  // Nothing left to take.
+  bool AtEnd() const { return fRemaining.isEmpty() && !fPendingEmpty; }
+  // The next argument, literally; also tells whether a comma followed it.
+  QStringView NextRaw(bool* AFollowedBySeparator = nullptr);
+  // The next argument, evaluated.
+  QString Next();
+  // Evaluates a piece of script text in this call's context.
+  QString Evaluate(QStringView APiece, bool AFollowedBySeparator = false);
+
+  // Reports a script error at the call's entry position while a check runs.
+  void Error(const QString& AMessage, int AType);
+
+  // Consumes the call from tmp and returns AResult.
+  QString Finish(const QString& AResult = QString());
+
+ private:
+  TScriptInterpreter& fInterpreter;
+  QStringView& fTmp;
+  QStringView fArguments;
+  QStringView fRemaining;
+  uint32_t fEntryPosition;
+  bool fSpaces;
+  bool fCse;
+  TSplitMode fSplitMode;
+  bool fPendingEmpty = false;  // a trailing comma leaves one empty argument
+  bool fFinished = false;
+};

@@ -1,0 +1,88 @@
+#include "script/scriptenginetree.h"
+
+void TScriptEngineTreePredefinedElement::ResetColors() {
+  if (BackgroundColor) BackgroundColor->Data = {0, 0, 0, 0};
+  if (ForegroundColor) ForegroundColor->Data = {255, 255, 255, 0};
+}
+
+TScriptEngineTree::TScriptEngineTree() : _FunctionTree(std::make_unique<TFunctionTree>()) {
+  TTree::Reset();
+  CreatePredefinedColors();
+}
+
+TScriptEngineTree::~TScriptEngineTree() { FreeAll(); }
+
+void TScriptEngineTree::CreatePredefinedColors() {
+  const auto make = [this](const char16_t* AName) {
+    auto* color = new TScriptColor;
+    color->SetName(QString::fromUtf16(AName));
+    color->Global = true;
+    color->Predefined = true;
+    Add(color);
+    return color;
+  };
+  _PredefinedElement.BackgroundColor = make(u"0");
+  _PredefinedElement.ForegroundColor = make(u"1");
+  _PredefinedElement.ResetColors();
+}
+
+void TScriptEngineTree::Reset() {
+  TTree::Reset();
+  // The predefined colours must always exist: scripts and drawing refer to them.
+  CreatePredefinedColors();
+}
+
+bool TScriptEngineTree::IsPredefined(const TScriptEngineElement* AElement) const {
+  return AElement == _PredefinedElement.BackgroundColor ||
+         AElement == _PredefinedElement.ForegroundColor;
+}
+
+bool TScriptEngineTree::Add(TScriptEngineElement* AScriptElement) {
+  const QString& name = AScriptElement->Name();
+  if (name.isEmpty()) return false;
+  auto* branch = static_cast<TScriptEngineBranch*>(fRootBranch);
+  for (QChar c : name) {
+    TScriptEngineBranch*& slot = branch->SubBranch[c.unicode() & 0xFF];
+    if (!slot) slot = static_cast<TScriptEngineBranch*>(NewBranch(branch));
+    branch = slot;
+  }
+  AttachLeaf(branch, AScriptElement, true);
+  return true;
+}
+
+TScriptEngineElement* TScriptEngineTree::Find(QStringView AElementName,
+                                              TScriptEngineElementClass ARequiredClass) const {
+  if (AElementName.isEmpty()) return nullptr;
+  const auto* branch = static_cast<const TScriptEngineBranch*>(fRootBranch);
+  for (QChar c : AElementName) {
+    branch = branch->SubBranch[c.unicode() & 0xFF];
+    if (!branch) return nullptr;
+  }
+  for (TLeaf* leaf = branch->Leaf; leaf; leaf = leaf->Next) {
+    auto* element = static_cast<TScriptEngineElement*>(leaf);
+    if (element->Name() == AElementName &&
+        (!ARequiredClass || element->InheritsFrom(ARequiredClass)))
+      return element;
+  }
+  return nullptr;
+}
+
+void TScriptEngineTree::Remove(const TScriptEngineMatchParameter& AMatchParameter) {
+  TLeafReference* ref = fLeafReference;
+  while (ref) {
+    TLeafReference* next = ref->Next;
+    auto* element = static_cast<TScriptEngineElement*>(ref->Leaf);
+    if (!IsPredefined(element) && element->Match(AMatchParameter)) {
+      DetachLeaf(element);
+      delete element;
+    }
+    ref = next;
+  }
+}
+
+void TScriptEngineTree::Remove(TScriptEngineElement* AElement) {
+  // The predefined colours belong to the registry for its whole life.
+  if (!AElement || IsPredefined(AElement)) return;
+  DetachLeaf(AElement);
+  delete AElement;
+}

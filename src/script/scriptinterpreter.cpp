@@ -1,0 +1,322 @@
+#include "script/scriptinterpreter.h"
+
+#include <vector>
+
+#include "platform/tickcount.h"
+#include "script/scriptenginetree.h"
+#include "script/scriptparser.h"
+
+namespace {
+
+bool IsOrdinary(QChar c) {
+  return c.unicode() > 32 && c != u'%' && c != u'\'' && !TScriptParser::IsCommentDelimiter(c);
+}
+
+}  // namespace
+
+TScriptInterpreter::TScriptInterpreter(TScriptParser& AParser, TScriptEngineTree& ATree)
+    : fParser(AParser), fTree(ATree) {}
+
+TScriptBaseFunctionParameterMode TScriptInterpreter::CurrentParameterMode() const {
+  if (HeaderContext) return pmHeaderMode;
+  if (GfxContext) return pmGfxMode;
+  return pmTextMode;
+}
+
+void TScriptInterpreter::CheckAntiHangUp() {
+  if (!AntiHangUpProtection) return;
+  const uint32_t elapsed = pixmora::platform::GetTickCount() - BlockStartTick;
+  if (elapsed > uint32_t(AntiHangUpProtectionDelay) * 1000u) {
+    DecodingStopped = true;
+    SkipRefresh = true;
+  }
+}
+
+void TScriptInterpreter::AddScriptError(const QString& msg, int setype, uint32_t pos) {
+  const int row = (PositionToLine ? PositionToLine(pos) : 0) + 1;
+  ScriptErrorList.append(QString::number(row) + u',' + QString::number(setype) + u'#' +
+                         se_messages.Row + u' ' + QString::number(row) + QStringLiteral(" - ") +
+                         msg);
+}
+
+QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se) {
+  CheckAntiHangUp();
+  QString output;
+  QStringView rest = sl;
+  try {
+    while (!rest.isEmpty() && !SkipRefresh) {
+      const QChar c = rest[0];
+      if (c == u'%') {
+        DecodeCall(rest, output, dospaces, se);
+      } else if (TScriptParser::IsCommentDelimiter(c)) {
+        ErrorPosition += fParser.DecodeComment(rest) + 1;
+      } else if (c == TScriptParser::StringDelimiter) {
+        const qsizetype before = rest.size();
+        output += fParser.DecodeString(rest);
+        ErrorPosition += uint32_t(before - rest.size());
+      } else {
+        // A run of blanks and control characters (dropped) or of ordinary characters.
+        const bool blank = TScriptParser::IsBlankOrControl(c);
+        qsizetype n = 1;
+        while (n < rest.size() &&
+               (blank ? TScriptParser::IsBlankOrControl(rest[n]) : IsOrdinary(rest[n])))
+          ++n;
+        if (!blank) output += rest.left(n);
+        ErrorPosition += uint32_t(n);
+        rest = rest.mid(n);
+      }
+    }
+  } catch (...) {
+    // Whatever failed inside this text empties it; the caller goes on.
+    return QString();
+  }
+  return output;
+}
+
+QStringView TScriptInterpreter::ArgumentsBeforeClose(QStringView rest) const {
+  const int32_t close = fParser.SearchCharEx(TScriptParser::FunctionClose, rest, 0, false);
+  return close > 0 ? rest.left(close - 1) : QStringView();
+}
+
+void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dospaces, bool se) {
+  const qsizetype open = rest.indexOf(TScriptParser::FunctionOpen);
+  const int32_t blank = fParser.SearchChar(u' ', rest);
+  if (open < 0 || open + 1 >= blank) {
+    if (se)
+      AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") +
+                         rest.left(blank).trimmed().toString() + u')',
+                     0, ErrorPosition);
+    ErrorPosition += uint32_t(blank);
+    rest = rest.mid(blank);
+    return;
+  }
+  const QString name = rest.mid(1, open - 1).toString();
+  ErrorPosition += uint32_t(open + 1);
+  rest = rest.mid(open + 1);
+
+  TScriptEngineElement* element = fTree.Find(name);
+  if (!element) {
+    if (se) AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name + u')', 0, ErrorPosition);
+    const int32_t close = fParser.SearchChar(TScriptParser::FunctionClose, rest);
+    ErrorPosition += uint32_t(close);
+    rest = rest.mid(close);
+    return;
+  }
+  if (auto* builtin = element->As<TScriptInternalFunction>()) {
+    // Copy the handler: the call may free the element (a script can free names).
+    const TScriptInternalFunctionPointer handler = builtin->MethodPointer;
+    if (handler) output += handler(rest, dospaces, se);
+  } else if (auto* library = element->As<TScriptFunctionImplementationFunction>()) {
+    output += DecodeScriptFunctionImplementation(library, library->ImplementationPointer, rest,
+                                                 dospaces, se);
+  } else if (auto* plugin = element->As<TScriptPluginFunction>()) {
+    output += CallPlugin(plugin, rest, dospaces, se);
+  } else {
+    DecodeValueElement(element, name, rest, output, dospaces, se);
+  }
+}
+
+void TScriptInterpreter::DecodeValueElement(TScriptEngineElement* AElement, const QString& AName,
+                                            QStringView& rest, QString& output, bool dospaces,
+                                            bool se) {
+  const uint32_t e = ErrorPosition;
+  const bool takesArguments = AElement->As<TScriptColor>() || AElement->As<TScriptList>() ||
+                              AElement->As<TScriptUserdefinedFunction>();
+  const QStringView a = takesArguments ? ArgumentsBeforeClose(rest) : QStringView();
+
+  if (auto* color = AElement->As<TScriptColor>()) {
+    const TControllerInterfaceBitmapPixel pixel = color->Data;
+    const QString k = DecodeScript(a, dospaces, se);
+    if (k == u"Red") output += QString::number(pixel.Red);
+    else if (k == u"Green") output += QString::number(pixel.Green);
+    else if (k == u"Blue") output += QString::number(pixel.Blue);
+    else {
+      const uint32_t value = uint32_t(pixel.Alpha) * 16777216u + uint32_t(pixel.Red) * 65536u +
+                             uint32_t(pixel.Green) * 256u + pixel.Blue;
+      if (ColorModeSupported && ColorModeSupported()) output += QString::number(value);
+      else output += value != 0 ? u'1' : u'0';
+    }
+  } else if (auto* list = AElement->As<TScriptList>()) {
+    const QString k = DecodeScript(a, dospaces, se);
+    // The list may have been freed while its index was evaluated.
+    if (auto* current = fTree.Find<TScriptList>(AName); current == list) {
+      const QStringList& items = list->List();
+      if (k == u"Last") {
+        if (!items.isEmpty()) output += items.last();
+      } else {
+        // A failed reading counts with the digits read so far ("abc" is item 0).
+        int32_t index = 0;
+        fParser.FloatConversionFormatSetting().TryTextToInt(k, index);
+        if (index >= 0 && index < items.size()) output += items[index];
+      }
+    }
+  } else if (auto* variable = AElement->As<TScriptVariable>()) {
+    output += variable->Value;
+  } else if (auto* function = AElement->As<TScriptUserdefinedFunction>()) {
+    output += CallUserFunction(function, AName, a, dospaces, se);
+  } else if (se) {
+    const QString& text =
+        AName.contains(QStringLiteral("->Para")) ? se_messages.FuncNotFound : se_messages.VarNotFound;
+    AddScriptError(text + QStringLiteral(" (") + AName + u')', 0, ErrorPosition);
+  }
+  ErrorPosition = e + uint32_t(a.size()) + 1;
+  rest = rest.mid(a.size() + 1);
+}
+
+QString TScriptInterpreter::CallUserFunction(TScriptUserdefinedFunction* AFunction,
+                                             const QString& AName, QStringView AArguments,
+                                             bool dospaces, bool se) {
+  const uint32_t e = ErrorPosition;
+  const QString body = AFunction->ScriptCode;  // the body may free its own function
+  std::vector<const TScriptBaseFunctionParameter*> parameters;
+  {
+    const TScriptBaseFunctionParameterList& list = AFunction->ParameterList(CurrentParameterMode());
+    for (int i = 0; i < list.Count(); ++i) parameters.push_back(list.Item(i));
+  }
+  const auto define = [&](const QString& AVariableName, const QString& AValue) {
+    auto* variable = new TScriptVariable;
+    variable->SetName(AVariableName);
+    variable->Value = AValue;
+    variable->ContextID = ContextDepth + 1;
+    variable->UserDefined = true;
+    variable->Global = false;
+    if (!fTree.Add(variable)) {
+      delete variable;
+      if (se)
+        AddScriptError(QString(se_messages.registerscriptelementfailed).replace(u'%', AVariableName),
+                       1, e);
+    }
+  };
+
+  if (!AArguments.isEmpty()) {
+    size_t index = 0;
+    QStringView rest = AArguments;
+    const auto pass = [&](QStringView APiece) {
+      const QString value = DecodeScript(APiece, dospaces, se);
+      define(index < parameters.size() ? parameters[index]->Name
+                                       : AName + QStringLiteral("->Para") + QString::number(index),
+             value);
+      ++index;
+    };
+    for (int32_t comma; (comma = fParser.SearchCharEx(u',', rest, 0, false)) > 0;) {
+      pass(rest.left(comma - 1));
+      rest = rest.mid(comma);
+    }
+    if (!rest.isEmpty()) pass(rest);
+    for (; index < parameters.size(); ++index)
+      define(parameters[index]->Name, QStringLiteral("NotPassed"));
+  }
+
+  QString output;
+  ++ContextDepth;
+  if (ContextDepth <= MaxContextDepth) output = DecodeScript(body, dospaces, true);
+  TScriptEngineMatchParameter local;
+  local.Option = {moContextID, moGlobal, moUserDefined};
+  local.ContextID = ContextDepth;
+  local.Global = false;
+  local.UserDefined = true;
+  fTree.Remove(local);
+  --ContextDepth;
+  return output;
+}
+
+QString TScriptInterpreter::CallPlugin(TScriptPluginFunction* AFunction, QStringView& rest,
+                                       bool dospaces, bool se) {
+  if (auto* command = AFunction->As<TScriptPluginScriptCommandImplementationFunction>())
+    return DecodeScriptFunctionImplementation(command, command->ImplementationPointer(), rest,
+                                              dospaces, se);
+
+  const QStringView a = ArgumentsBeforeClose(rest);
+  const uint32_t e = ErrorPosition;
+  QString v = DecodeScript(a, dospaces, se);
+  const TScriptBaseFunctionParameterList& list = AFunction->ParameterList(CurrentParameterMode());
+  TScriptBaseFunctionParameterValueLinkList links;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TScriptBaseFunctionParameter* p = list.Item(i);
+    if (p->Kind == pkHidden) {
+      links.Add(p, p->Value);
+      continue;
+    }
+    // Values split at every comma, even one inside an evaluated argument.
+    const qsizetype comma = v.indexOf(u',');
+    if (comma >= 0) {
+      links.Add(p, v.left(comma));
+      v = v.mid(comma + 1);
+    } else {
+      if (!v.isEmpty()) links.Add(p, v);
+      v.clear();
+    }
+  }
+  const QString parameters = list.Compile(ctPluginParameter, CurrentParameterMode(), &links);
+
+  QString output;
+  if (PluginCall) {
+    QString d = PluginCall(AFunction, parameters);
+    if (AFunction->As<TScriptOldPluginFunction>() && d.size() >= 2 && d.startsWith(u'"') &&
+        d.endsWith(u'"'))
+      d = fParser.MakeString(QStringView(d).mid(1, d.size() - 2));
+    output = DecodeScript(d, false, false);
+  }
+  ErrorPosition = e + uint32_t(a.size()) + 1;
+  rest = rest.mid(a.size() + 1);
+  return output;
+}
+
+QString TScriptInterpreter::DecodeScriptFunctionImplementation(
+    TScriptBaseFunction* AScriptElement, TScriptFunctionImplementation AImplementationPointer,
+    QStringView& tmp, bool spaces, bool cse) {
+  const uint32_t e = ErrorPosition;
+  const QStringView a = ArgumentsBeforeClose(tmp);
+  QString result;
+  if (AScriptElement && AImplementationPointer) {
+    const QString elementName = AScriptElement->Name();
+    const TScriptBaseFunctionParameterList& list =
+        AScriptElement->ParameterList(CurrentParameterMode());
+    // The strings live here for the duration of the call.
+    std::vector<QString> names, values;
+    QStringView remaining = a;
+    bool argumentsLeft = !a.isEmpty();
+    for (int i = 0; i < list.Count(); ++i) {
+      const TScriptBaseFunctionParameter* p = list.Item(i);
+      names.push_back(p->Name);
+      if (p->Kind == pkHidden) {
+        values.push_back(p->Value);
+      } else if (!argumentsLeft) {
+        values.emplace_back();
+      } else {
+        const int32_t comma = fParser.SearchCharEx(u',', remaining, 0, false);
+        if (comma > 0) {
+          values.push_back(DecodeScript(remaining.left(comma - 1), spaces, cse));
+          ++ErrorPosition;
+          remaining = remaining.mid(comma);
+        } else {
+          values.push_back(DecodeScript(remaining, spaces, cse));
+          argumentsLeft = false;
+        }
+      }
+    }
+    std::vector<TScriptFunctionParameter> records(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+      records[i] = {uint32_t(sizeof(TScriptFunctionParameter)),
+                    reinterpret_cast<const char16_t*>(names[i].utf16()),
+                    reinterpret_cast<const char16_t*>(values[i].utf16())};
+    const TScriptFunctionImplementationParameter call{
+        uint32_t(sizeof(TScriptFunctionImplementationParameter)),
+        reinterpret_cast<const char16_t*>(elementName.utf16()), uint32_t(records.size()),
+        records.empty() ? nullptr : records.data()};
+    try {
+      const char16_t* returned = AImplementationPointer(&call);
+      const QString text = returned ? QString::fromUtf16(returned) : QString();
+      result = DecodeScript(text, spaces, cse);
+    } catch (const std::exception& error) {
+      if (StatusLog) StatusLog(elementName, QString::fromLocal8Bit(error.what()), ekError);
+      result = QStringLiteral("Error");
+    } catch (...) {
+      if (StatusLog) StatusLog(elementName, QStringLiteral("Unknown error"), ekError);
+      result = QStringLiteral("Error");
+    }
+  }
+  ErrorPosition = e + uint32_t(a.size()) + 1;
+  tmp = tmp.mid(a.size() + 1);
+  return result;
+}

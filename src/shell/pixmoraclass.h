@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <memory>
+
+#include "pixmora/controller.h"
+#include "script/scripthandlertable.h"
+#include "script/scriptapplication.h"
+#include "script/scriptenginetree.h"
+#include "script/scriptenvironment.h"
+#include "script/scriptinterpreter.h"
+#include "script/scriptparser.h"
+
+// The engine object: owns the long-lived parts of a running Pixmora (parser,
+// element registry, interpreter, built-in table …) and is what every built-in
+// receives. The window and the headless run both drive one of these.
+class TPixmoraClass : public TScriptApplication {
+ public:
+  // AApplicationDirectory holds data/, controller/ and plugins/.
+  explicit TPixmoraClass(const QString& AApplicationDirectory);
+  ~TPixmoraClass() override;
+  TPixmoraClass(const TPixmoraClass&) = delete;
+  TPixmoraClass& operator=(const TPixmoraClass&) = delete;
+
+  TScriptParser& Parser() { return fParser; }
+  TScriptEngineTree& ScriptEngineTree() { return fTree; }
+  TScriptInterpreter& Interpreter() { return fInterpreter; }
+  TScriptHandlerTable& Handlers() { return fHandlers; }
+  TScriptTemplate& ScriptTemplate() { return fScriptTemplate; }
+
+  QString DecodeScript(QStringView sl, bool dospaces, bool se) {
+    return fInterpreter.DecodeScript(sl, dospaces, se);
+  }
+
+  // Reads data/scriptengine.xml of the application folder.
+  bool ReadScriptDefinitions();
+
+  // Adds a line to the status log.
+  void StatusLog_Add(const QString& ASource, const QString& AText, TLogInterfaceEntryKind AKind);
+  std::function<void(const QString& ASource, const QString& AText, TLogInterfaceEntryKind AKind)>
+      OnStatusLog;
+
+  // The screen list, the display and the frame timer as scripts see them.
+  // Null restores the empty stand-ins; the objects are not owned.
+  void SetScreenList(TScriptScreenList* AScreens);
+  void SetDisplay(TScriptDisplay* ADisplay);
+  void SetFrameTimer(TScriptFrameTimer* ATimer);
+  TScriptScreenList& ScreenList() { return *fScreenList; }
+  TScriptDisplay& Display() { return *fDisplay; }
+  TScriptFrameTimer& FrameTimer() { return *fFrameTimer; }
+
+  // TScriptApplication
+  TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
+  TFunctionTreeHandler FindFunctionTreeHandler(QStringView AName) override;
+  QString ApplicationDirectory() const override { return fApplicationDirectory; }
+
+ private:
+  QString fApplicationDirectory;
+  TScriptParser fParser;
+  TScriptEngineTree fTree;
+  TScriptInterpreter fInterpreter;
+  TScriptHandlerTable fHandlers;
+  TScriptTemplate fScriptTemplate;
+
+  TScriptScreenList fNoScreens;
+  TScriptDisplay fNoDisplay;
+  TScriptFrameTimer fNoFrameTimer;
+  TScriptScreenList* fScreenList = &fNoScreens;
+  TScriptDisplay* fDisplay = &fNoDisplay;
+  TScriptFrameTimer* fFrameTimer = &fNoFrameTimer;
+};
+
+// Registers the handlers of every built-in family (builtinregistry.cpp).
+void RegisterAllBuiltins(TScriptHandlerTable& ATable);
