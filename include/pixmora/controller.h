@@ -100,19 +100,19 @@ typedef enum TLogInterfaceEntryKind {
  * alone makes Pixmora read its preset buffer.
  *   kind                            answer                              buffer
  *   gpName                          const char16_t* display name        null
- *   gpTextModeResolution            TControllerInterfaceResolution      zeroed; 0 x 0 = no text mode
- *   gpTextModeCharacterResolution   TControllerInterfaceResolution      zeroed; cell size in pixels
- *   gpFontPitch                     uint8_t cell width for pixel views  1 byte
- *   gpGraphicModeResolution         TControllerInterfaceResolution      zeroed; 0 x 0 = no graphic mode
- *   gpColorModeSupported            TPixmoraBoolean                     1 byte
+ *   gpTextModeResolution            TControllerInterfaceResolution      zeroed; 0 x 0 = no text
+ * mode gpTextModeCharacterResolution   TControllerInterfaceResolution      zeroed; cell size in
+ * pixels gpFontPitch                     uint8_t cell width for pixel views  1 byte
+ *   gpGraphicModeResolution         TControllerInterfaceResolution      zeroed; 0 x 0 = no graphic
+ * mode gpColorModeSupported            TPixmoraBoolean                     1 byte
  *   gpConfigurationDialogSupported  TPixmoraBoolean                     1 byte
  *   gpOutportCount                  uint32_t                            4 bytes
  *   gpSymbolCount                   uint32_t                            4 bytes
  *   gpBacklightSliderIntervalCount  uint32_t brightness steps           4 bytes
  *   gpContrastSliderIntervalCount   uint32_t contrast steps             4 bytes
  *   gpReadyToReceive                TPixmoraBoolean next frame welcome  1 byte preset to true
- *   gpCustomCharPosition            TControllerInterfaceCustomCharPosition, Character preset to Position
- *   gpCustomCharCount               uint32_t custom-character slots     4 bytes */
+ *   gpCustomCharPosition            TControllerInterfaceCustomCharPosition, Character preset to
+ * Position gpCustomCharCount               uint32_t custom-character slots     4 bytes */
 typedef enum TControllerInterfaceGetPropertyKind {
   gpName = 0,
   gpTextModeResolution = 1,
@@ -374,8 +374,7 @@ typedef void(PIXMORA_CALL* TControllerGetPropertyFunction)(TControllerInterfaceG
 typedef void(PIXMORA_CALL* TControllerSetPropertyFunction)(
     const TControllerInterfaceSetPropertyList*);
 typedef void(PIXMORA_CALL* TControllerInitFunction)(const TControllerInterfaceInitParameter*);
-typedef void(PIXMORA_CALL* TControllerCleanUpFunction)(
-    const TControllerInterfaceCleanUpParameter*);
+typedef void(PIXMORA_CALL* TControllerCleanUpFunction)(const TControllerInterfaceCleanUpParameter*);
 typedef void(PIXMORA_CALL* TControllerSendCustomCharFunction)(
     const TControllerInterfaceCustomChar*);
 typedef TPixmoraBoolean(PIXMORA_CALL* TControllerSendCommandFunction)(
@@ -392,7 +391,8 @@ PIXMORA_EXPORT void PIXMORA_CALL SetProperty(const TControllerInterfaceSetProper
 PIXMORA_EXPORT void PIXMORA_CALL Init(const TControllerInterfaceInitParameter* AParameter);
 PIXMORA_EXPORT void PIXMORA_CALL CleanUp(const TControllerInterfaceCleanUpParameter* AParameter);
 PIXMORA_EXPORT void PIXMORA_CALL SendCustomChar(const TControllerInterfaceCustomChar* AChar);
-PIXMORA_EXPORT TPixmoraBoolean PIXMORA_CALL SendCommand(const TControllerInterfaceCommand* ACommand);
+PIXMORA_EXPORT TPixmoraBoolean PIXMORA_CALL
+SendCommand(const TControllerInterfaceCommand* ACommand);
 PIXMORA_EXPORT void PIXMORA_CALL SendText(const TControllerInterfaceText* AText);
 PIXMORA_EXPORT void PIXMORA_CALL SendBitmap(const TControllerInterfaceBitmap* ABitmap);
 PIXMORA_EXPORT void PIXMORA_CALL SendSymbol(const TControllerInterfaceSymbol* ASymbol);

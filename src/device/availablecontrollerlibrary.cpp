@@ -21,18 +21,18 @@ void GetAvailLCDDlls(TAvailaibleControllerLibraryList& AList,
   // communication, and each next load unloads the previous library.
   TOutputDevice device;
   auto load = [&](const QString& ALocation, const QString& AWorkingDirectory, bool AForcePath) {
-    return device.Load(session, nullptr, *AContext.ApplicationVersion,
-                       AContext.AddLogEntryCallback, AContext.MainWindowHandle, ALocation,
-                       AWorkingDirectory, false, AForcePath, false);
+    return device.Load(session, nullptr, *AContext.ApplicationVersion, AContext.AddLogEntryCallback,
+                       AContext.MainWindowHandle, ALocation, AWorkingDirectory, false, AForcePath,
+                       false);
   };
   const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
   for (const QString& folder : folders) {
     if (AContext.OnFolder) AContext.OnFolder(folder);
     const QString workingDirectory = ControllerFolder + '/' + folder + '/';
     // Like the wildcard of the original platform, "*.so" also matches a file named ".so".
-    const QStringList libraries = QDir(root.filePath(folder))
-                                      .entryList({QStringLiteral("*.so")},
-                                                 QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList libraries =
+        QDir(root.filePath(folder))
+            .entryList({QStringLiteral("*.so")}, QDir::Files | QDir::Hidden, QDir::Name);
     if (libraries.isEmpty()) continue;
     QString location;
     for (const QString& library : libraries) {
@@ -41,7 +41,8 @@ void GetAvailLCDDlls(TAvailaibleControllerLibraryList& AList,
         break;
       }
     }
-    if (location.isEmpty() && load(QString::fromLatin1(WrapperLibraryLocation), workingDirectory, true))
+    if (location.isEmpty() &&
+        load(QString::fromLatin1(WrapperLibraryLocation), workingDirectory, true))
       location = QString::fromLatin1(WrapperLibraryLocation);
     if (location.isEmpty()) continue;
     AList.append({device.Name(), device.Version(), location, workingDirectory});

@@ -22,7 +22,9 @@ constexpr uint32_t MinimumSliderSteps = 2;
 
 const QString LogSource = QStringLiteral("OutputDevice");
 
-QString Slashes(const QString& APath) { return QString(APath).replace(QLatin1Char('\\'), '/'); }
+QString Slashes(const QString& APath) {
+  return QString(APath).replace(QLatin1Char('\\'), '/');
+}
 
 template <typename TFunction>
 TFunction LookUp(platform::LibraryHandle AHandle, const char* AName) {
@@ -31,7 +33,9 @@ TFunction LookUp(platform::LibraryHandle AHandle, const char* AName) {
 
 }  // namespace
 
-TOutputDevice::~TOutputDevice() { Unload(true); }
+TOutputDevice::~TOutputDevice() {
+  Unload(true);
+}
 
 int TOutputDevice::InterfaceRevision() {
   const QString text = QString::fromLatin1(RevisionText);
@@ -43,7 +47,8 @@ int TOutputDevice::InterfaceRevision() {
 QString TOutputDevice::FormatLibraryVersion(const platform::TLibraryVersion& AVersion) {
   if (!AVersion.Present) return {};
   QString text = QStringLiteral("%1.%2").arg(AVersion.Major).arg(AVersion.Minor);
-  if (AVersion.Release != 0 || AVersion.Build != 0) text += QStringLiteral(".%1").arg(AVersion.Release);
+  if (AVersion.Release != 0 || AVersion.Build != 0)
+    text += QStringLiteral(".%1").arg(AVersion.Release);
   if (AVersion.Build != 0) text += QStringLiteral(".%1").arg(AVersion.Build);
   return text;
 }
@@ -120,7 +125,8 @@ bool TOutputDevice::Load(const TConfigSessionData& ASession, TConfigDevice* ADev
           spAddLogEntryCallback, AAddLogEntryCallback));
       fSetPropertyCache.Add(
           new TOutputDeviceSetPropertyListLongWordItem(spMainWindowHandle, AMainWindowHandle));
-      fSetPropertyCache.Add(new TOutputDeviceSetPropertyListStringItem(spLibraryPath, fLibraryPath));
+      fSetPropertyCache.Add(
+          new TOutputDeviceSetPropertyListStringItem(spLibraryPath, fLibraryPath));
       if (AStartCommunication || AForceSetConfigurationPathProperty)
         fSetPropertyCache.Add(
             new TOutputDeviceSetPropertyListStringItem(spConfigurationPath, fConfigurationPath));
@@ -396,8 +402,8 @@ bool TOutputDevice::ShowConfigurationDialog(uint32_t AParentWindow) {
 }
 
 void TOutputDevice::SetOutport(uint32_t AIndex, bool AState) {
-  const TControllerInterfaceOutportState state{AIndex, static_cast<TPixmoraBoolean>(AState ? 1 : 0),
-                                               {0, 0, 0}};
+  const TControllerInterfaceOutportState state{
+      AIndex, static_cast<TPixmoraBoolean>(AState ? 1 : 0), {0, 0, 0}};
   fSetPropertyCache.Add(new TOutputDeviceSetPropertyListOutportStateItem(spOutportState, state));
 }
 
@@ -407,8 +413,8 @@ void TOutputDevice::SetOutport(uint32_t AOutportMask) {
   FlushPropertyCache();
 }
 
-bool TOutputDevice::GetScriptFunctionImplementation(const QString& AImplementationExportName,
-                                                    TScriptFunctionImplementation& AImplementation) {
+bool TOutputDevice::GetScriptFunctionImplementation(
+    const QString& AImplementationExportName, TScriptFunctionImplementation& AImplementation) {
   AImplementation = GetScriptFunctionImplementation(AImplementationExportName);
   return AImplementation != nullptr;
 }

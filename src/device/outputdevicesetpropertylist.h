@@ -22,7 +22,8 @@ class TOutputDeviceSetPropertyListItem {
 class TOutputDeviceSetPropertyListApplicationVersionItem : public TOutputDeviceSetPropertyListItem {
  public:
   TOutputDeviceSetPropertyListApplicationVersionItem(
-      TControllerInterfaceSetPropertyKind AKind, const TControllerInterfaceApplicationVersion& AValue)
+      TControllerInterfaceSetPropertyKind AKind,
+      const TControllerInterfaceApplicationVersion& AValue)
       : TOutputDeviceSetPropertyListItem(AKind), Value(AValue) {}
   const void* GetValuePointer() const override { return &Value; }
   TControllerInterfaceApplicationVersion Value;

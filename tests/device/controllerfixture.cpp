@@ -8,7 +8,9 @@ void TControllerFixture::SetUp() {
   LogLines().clear();
 }
 
-void TControllerFixture::TearDown() { LogLines().clear(); }
+void TControllerFixture::TearDown() {
+  LogLines().clear();
+}
 
 void TControllerFixture::Install(const QString& AFile, const QString& ATarget) {
   const QString target = AppFolder() + "/" + ATarget;

@@ -27,7 +27,9 @@ class TControllerFixture : public ::testing::Test {
   // The recorder in controller/AFolder/ with a settings.ini of the given
   // lines plus the output file RecorderLog(AFolder).
   void InstallRecorder(const QString& AFolder, const QString& ASettings = QString());
-  QString RecorderLog(const QString& AFolder) const { return fTemp.path() + "/" + AFolder + ".jsonl"; }
+  QString RecorderLog(const QString& AFolder) const {
+    return fTemp.path() + "/" + AFolder + ".jsonl";
+  }
   // The calls the recorder wrote, oldest first.
   QList<QJsonObject> Calls(const QString& AFolder) const;
   // Loads controller/AFolder/ALibrary for use, as the application does.

@@ -14,18 +14,18 @@ namespace platform = pixmora::platform;
 
 TEST(ControllerLayout, CAndCppAgreeOnTheDocumented64BitLayout) {
   const size_t expected[] = {
-      16, 8,  // TControllerInterfaceGetProperty, Value
-      16, 8,  // TControllerInterfaceSetPropertyList, Element
-      32, 28, // TControllerInterfaceText, Row
-      40, 36, // TControllerInterfaceBitmap, Y2
-      24, 16, // TControllerInterfaceCustomChar, Pixel
-      8,  6,  // TControllerInterfaceTextCharacter, Underlined
-      12, 8,  // TControllerInterfaceSymbol, State
-      8,  4,  // TControllerInterfaceOutportState, State
-      24, 16, // TLogInterfaceEntry, Text
-      32, 24, // TScriptFunctionImplementationParameter, ParameterList
-      20,     // TControllerInterfaceApplicationVersion
-      16,     // TControllerInterfaceCommand
+      16, 8,   // TControllerInterfaceGetProperty, Value
+      16, 8,   // TControllerInterfaceSetPropertyList, Element
+      32, 28,  // TControllerInterfaceText, Row
+      40, 36,  // TControllerInterfaceBitmap, Y2
+      24, 16,  // TControllerInterfaceCustomChar, Pixel
+      8,  6,   // TControllerInterfaceTextCharacter, Underlined
+      12, 8,   // TControllerInterfaceSymbol, State
+      8,  4,   // TControllerInterfaceOutportState, State
+      24, 16,  // TLogInterfaceEntry, Text
+      32, 24,  // TScriptFunctionImplementationParameter, ParameterList
+      20,      // TControllerInterfaceApplicationVersion
+      16,      // TControllerInterfaceCommand
   };
   static_assert(sizeof(void*) == 8, "this build is 64-bit");
   for (int i = 0; i < int(std::size(expected)); ++i)
@@ -39,10 +39,11 @@ TEST(LibraryVersion, TextsAndTheVersionRule) {
     const char* Text;
     const char* Formatted;
   } cases[] = {
-      {"1.2.0.0", "1.2"},        {"1.2.3.0", "1.2.3"},   {"1.2.0.4", "1.2.0.4"},
-      {"1.2.3.4", "1.2.3.4"},    {"7", "7.0"},           {"libfoo.so.1.2.3", "1.2.3"},
-      {"libfoo.so", ""},         {"", ""},               {"version one", ""},
-      {"libfoo.so.70000", "65535.0"},
+      {"1.2.0.0", "1.2"},     {"1.2.3.0", "1.2.3"},
+      {"1.2.0.4", "1.2.0.4"}, {"1.2.3.4", "1.2.3.4"},
+      {"7", "7.0"},           {"libfoo.so.1.2.3", "1.2.3"},
+      {"libfoo.so", ""},      {"", ""},
+      {"version one", ""},    {"libfoo.so.70000", "65535.0"},
   };
   for (const TCase& testCase : cases) {
     EXPECT_EQ(TOutputDevice::FormatLibraryVersion(platform::ParseLibraryVersion(testCase.Text)),
@@ -71,8 +72,8 @@ TEST(LibraryVersion, ExportedStringThenSonameThenFileName) {
 
   // Not an ELF file at all.
   EXPECT_EQ(platform::ReadElfSoname(PIXMORA_APP_DIR "/controller/recorder/scriptengine.xml"), "");
-  EXPECT_EQ(platform::LoadDynamicLibrary(PIXMORA_APP_DIR "/controller/recorder/scriptengine.xml",
-                                         &error),
-            nullptr);
+  EXPECT_EQ(
+      platform::LoadDynamicLibrary(PIXMORA_APP_DIR "/controller/recorder/scriptengine.xml", &error),
+      nullptr);
   EXPECT_FALSE(error.isEmpty());
 }

@@ -36,9 +36,8 @@ TEST_F(TListing, FoldersWithAndWithoutControllers) {
   folders.sort();
   EXPECT_EQ(folders, QStringList({"empty", "recorder", "second", "textonly"}));
   ASSERT_EQ(list.size(), 2);
-  std::sort(list.begin(), list.end(), [](const auto& A, const auto& B) {
-    return A.WorkingDirectory < B.WorkingDirectory;
-  });
+  std::sort(list.begin(), list.end(),
+            [](const auto& A, const auto& B) { return A.WorkingDirectory < B.WorkingDirectory; });
   EXPECT_EQ(list[0].WorkingDirectory, "controller/recorder/");
   EXPECT_EQ(list[1].Location, "controller/second/libb.so");
   EXPECT_EQ(list[1].Name, "");
@@ -69,9 +68,9 @@ TEST_F(TListing, OldStyleLibraryIsListedThroughTheWrapper) {
   // The wrapper learns the folder through the forced configuration path.
   const QList<QJsonObject> calls = Calls("wrapper");
   ASSERT_FALSE(calls.isEmpty());
-  EXPECT_EQ(Kinds(calls[0]), QStringList({"spApplicationVersion", "spAddLogEntryCallback",
-                                          "spMainWindowHandle", "spLibraryPath",
-                                          "spConfigurationPath"}));
+  EXPECT_EQ(Kinds(calls[0]),
+            QStringList({"spApplicationVersion", "spAddLogEntryCallback", "spMainWindowHandle",
+                         "spLibraryPath", "spConfigurationPath"}));
   EXPECT_EQ(calls[0]["elements"].toArray()[4].toObject()["value"].toString(),
             fTemp.path() + "/user/controller/legacy");
 }

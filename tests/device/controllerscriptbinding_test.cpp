@@ -1,7 +1,8 @@
 // The controller's scriptengine.xml binds its functions on load and they leave
 // the registry on unload.
-#include "controllerfixture.h"
 #include "device/controllerscriptbinding.h"
+
+#include "controllerfixture.h"
 #include "script/scriptapplication.h"
 
 namespace {
@@ -25,9 +26,9 @@ TEST_F(TControllerScriptBinding, RecorderFunctionFollowsTheLibrary) {
   TNoBuiltins application;
   QStringList log;
   TOutputDevice device;
-  BindControllerScriptFunctions(device, tree, &application,
-                                [&log](const QString&, const QString& AText,
-                                       TLogInterfaceEntryKind) { log.append(AText); });
+  BindControllerScriptFunctions(
+      device, tree, &application,
+      [&log](const QString&, const QString& AText, TLogInterfaceEntryKind) { log.append(AText); });
 
   ASSERT_TRUE(LoadForUse(device, "recorder"));
   auto* info = tree.Find<TControllerScriptFunctionImplementationFunction>(u"Recorder.Info");

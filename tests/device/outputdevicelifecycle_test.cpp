@@ -72,14 +72,14 @@ TEST_F(TLifecycle, LoadForUseStartFramesAndCleanUp) {
                          "spLibraryPath", "spConfigurationPath", "spOutputEnabled"}));
   EXPECT_EQ(Element(calls[0], 4)["value"].toString(), device.ConfigurationPath());
   EXPECT_TRUE(Element(calls[0], 5)["value"].toBool());
-  EXPECT_EQ(CallNames(calls.mid(1)),
-            QStringList({"GetProperty gpName", "GetProperty gpTextModeResolution",
-                         "GetProperty gpTextModeCharacterResolution", "GetProperty gpFontPitch",
-                         "GetProperty gpGraphicModeResolution", "GetProperty gpColorModeSupported",
-                         "GetProperty gpConfigurationDialogSupported", "GetProperty gpOutportCount",
-                         "GetProperty gpSymbolCount", "GetProperty gpBacklightSliderIntervalCount",
-                         "GetProperty gpContrastSliderIntervalCount",
-                         "GetProperty gpCustomCharCount"}));
+  EXPECT_EQ(
+      CallNames(calls.mid(1)),
+      QStringList({"GetProperty gpName", "GetProperty gpTextModeResolution",
+                   "GetProperty gpTextModeCharacterResolution", "GetProperty gpFontPitch",
+                   "GetProperty gpGraphicModeResolution", "GetProperty gpColorModeSupported",
+                   "GetProperty gpConfigurationDialogSupported", "GetProperty gpOutportCount",
+                   "GetProperty gpSymbolCount", "GetProperty gpBacklightSliderIntervalCount",
+                   "GetProperty gpContrastSliderIntervalCount", "GetProperty gpCustomCharCount"}));
   // Resolutions are passed zeroed.
   EXPECT_EQ(calls[2]["in"].toObject(), QJsonObject({{"width", 0}, {"height", 0}}));
   EXPECT_EQ(device.TextModeResolution().Width, 20u);
@@ -104,10 +104,10 @@ TEST_F(TLifecycle, LoadForUseStartFramesAndCleanUp) {
   EXPECT_TRUE(device.Initialized());
   calls = Calls(Recorder).mid(13);
   ASSERT_EQ(calls.size(), 3);
-  EXPECT_EQ(Kinds(calls[0]), QStringList({"spBacklightState", "spBacklightSliderValue",
-                                          "spContrastState", "spContrastSliderValue",
-                                          "spInvertedOutput", "spOutportState", "spOutportState",
-                                          "spOutportState"}));
+  EXPECT_EQ(Kinds(calls[0]),
+            QStringList({"spBacklightState", "spBacklightSliderValue", "spContrastState",
+                         "spContrastSliderValue", "spInvertedOutput", "spOutportState",
+                         "spOutportState", "spOutportState"}));
   EXPECT_EQ(Element(calls[0], 1)["value"].toInt(), 5);
   EXPECT_FALSE(Element(calls[0], 2)["value"].toBool());
   EXPECT_EQ(Element(calls[0], 6)["value"].toObject(),
@@ -143,7 +143,8 @@ TEST_F(TLifecycle, LoadForUseStartFramesAndCleanUp) {
   EXPECT_EQ(calls[1]["pixel"].toArray()[1].toString(), "10001");
   EXPECT_EQ(calls[2]["size"].toInt(), int(sizeof(TControllerInterfaceText)));
   EXPECT_EQ(calls[2]["characterSize"].toInt(), 8);
-  EXPECT_EQ(calls[2]["rows"].toArray()[0].toString(), QString::fromUtf16(u"H\u00e9") + QString(18, ' '));
+  EXPECT_EQ(calls[2]["rows"].toArray()[0].toString(),
+            QString::fromUtf16(u"H\u00e9") + QString(18, ' '));
   EXPECT_EQ(calls[2]["rows"].toArray()[1].toString(), QString(QChar(0)) + QString(19, ' '));
   EXPECT_EQ(calls[2]["underlined"].toArray(), QJsonArray({QJsonArray({0, 1})}));
   EXPECT_EQ(calls[3]["size"].toInt(), int(sizeof(TControllerInterfaceBitmap)));

@@ -174,8 +174,9 @@ TEST_F(TRules, IgnoredKindsReadThePresetBuffers) {
 }
 
 TEST_F(TRules, NullAnswersMeanNotSupported) {
-  InstallRecorder(Recorder, "null = gpReadyToReceive, gpCustomCharPosition, gpName, "
-                            "gpTextModeResolution, gpCustomCharCount");
+  InstallRecorder(Recorder,
+                  "null = gpReadyToReceive, gpCustomCharPosition, gpName, "
+                  "gpTextModeResolution, gpCustomCharCount");
   TOutputDevice device;
   ASSERT_TRUE(LoadForUse(device, Recorder));
   EXPECT_FALSE(device.ReadyToReceive());  // no frames for this display

@@ -10,31 +10,35 @@ namespace {
 // The largest count or size a settings file may give; keeps buffers sane.
 constexpr uint32_t MaximumSetting = 4096;
 
-const char* const GetPropertyKindNames[] = {
-    "gpName",
-    "gpTextModeResolution",
-    "gpTextModeCharacterResolution",
-    "gpFontPitch",
-    "gpGraphicModeResolution",
-    "gpColorModeSupported",
-    "gpConfigurationDialogSupported",
-    "gpOutportCount",
-    "gpSymbolCount",
-    "gpBacklightSliderIntervalCount",
-    "gpContrastSliderIntervalCount",
-    "gpReadyToReceive",
-    "gpCustomCharPosition",
-    "gpCustomCharCount"};
+const char* const GetPropertyKindNames[] = {"gpName",
+                                            "gpTextModeResolution",
+                                            "gpTextModeCharacterResolution",
+                                            "gpFontPitch",
+                                            "gpGraphicModeResolution",
+                                            "gpColorModeSupported",
+                                            "gpConfigurationDialogSupported",
+                                            "gpOutportCount",
+                                            "gpSymbolCount",
+                                            "gpBacklightSliderIntervalCount",
+                                            "gpContrastSliderIntervalCount",
+                                            "gpReadyToReceive",
+                                            "gpCustomCharPosition",
+                                            "gpCustomCharCount"};
 
 const char* const SetPropertyKindNames[] = {
-    "spLibraryPath",   "spConfigurationPath",   "spBacklightState",   "spBacklightSliderValue",
-    "spContrastState", "spContrastSliderValue", "spOutportState",     "spInvertedOutput",
-    "spAddLogEntryCallback", "spMainWindowHandle", "spOutputEnabled", "spApplicationVersion"};
+    "spLibraryPath",         "spConfigurationPath",   "spBacklightState", "spBacklightSliderValue",
+    "spContrastState",       "spContrastSliderValue", "spOutportState",   "spInvertedOutput",
+    "spAddLogEntryCallback", "spMainWindowHandle",    "spOutputEnabled",  "spApplicationVersion"};
 
-const char* const CommandKindNames[] = {
-    "ckReserved",          "ckHandleBacklightOn",    "ckHandleBacklightOff",
-    "ckHandleContrastOn",  "ckHandleContrastOff",    "ckHandleOutportChanged",
-    "ckShowConfigurationDialog", "ckHandleSuspending", "ckHandleResuming"};
+const char* const CommandKindNames[] = {"ckReserved",
+                                        "ckHandleBacklightOn",
+                                        "ckHandleBacklightOff",
+                                        "ckHandleContrastOn",
+                                        "ckHandleContrastOff",
+                                        "ckHandleOutportChanged",
+                                        "ckShowConfigurationDialog",
+                                        "ckHandleSuspending",
+                                        "ckHandleResuming"};
 
 std::string Trim(const std::string& AText) {
   size_t first = AText.find_first_not_of(" \t\r\n");

@@ -88,5 +88,7 @@ GetControllerInfo(const TScriptFunctionImplementationParameter* AParameter) {
 }  // extern "C"
 
 namespace pixmora::controller {
-const char* PixmoraLibraryVersionText() { return PixmoraLibraryVersion; }
+const char* PixmoraLibraryVersionText() {
+  return PixmoraLibraryVersion;
+}
 }  // namespace pixmora::controller

@@ -48,8 +48,8 @@ std::string ToUtf8(const char16_t* AText) {
 
 std::string CodeUnitToUtf8(char16_t ACharacter) {
   std::string result;
-  AppendCodePoint(result, (ACharacter >= 0xD800 && ACharacter <= 0xDFFF) ? ReplacementCharacter
-                                                                          : ACharacter);
+  AppendCodePoint(
+      result, (ACharacter >= 0xD800 && ACharacter <= 0xDFFF) ? ReplacementCharacter : ACharacter);
   return result;
 }
 

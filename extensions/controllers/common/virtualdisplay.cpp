@@ -166,7 +166,9 @@ void TVirtualDisplay::ReadSettings() {
   SettingsChanged();
 }
 
-void TVirtualDisplay::Init(const TControllerInterfaceInitParameter*) { fInitialized = true; }
+void TVirtualDisplay::Init(const TControllerInterfaceInitParameter*) {
+  fInitialized = true;
+}
 
 void TVirtualDisplay::CleanUp(const TControllerInterfaceCleanUpParameter*) {
   fInitialized = false;

@@ -24,7 +24,9 @@ std::string Size(uint32_t AStructureSize) {
   return ",\"size\":" + std::to_string(AStructureSize);
 }
 
-std::string Call(const char* AName) { return std::string("{\"call\":\"") + AName + "\""; }
+std::string Call(const char* AName) {
+  return std::string("{\"call\":\"") + AName + "\"";
+}
 
 }  // namespace
 
@@ -35,8 +37,8 @@ class TRecorderDisplay : public TVirtualDisplay {
 
   void GetProperty(TControllerInterfaceGetProperty* AProperty) override {
     std::string line = Call("GetProperty") + Size(AProperty->StructureSize) + ",\"kind\":\"" +
-                       GetPropertyKindName(AProperty->Kind) + "\",\"in\":" +
-                       JsonGetPropertyValue(AProperty->Kind, AProperty->Value);
+                       GetPropertyKindName(AProperty->Kind) +
+                       "\",\"in\":" + JsonGetPropertyValue(AProperty->Kind, AProperty->Value);
     TVirtualDisplay::GetProperty(AProperty);
     Write(line + ",\"answer\":" + JsonGetPropertyValue(AProperty->Kind, AProperty->Value) + "}");
   }
@@ -47,9 +49,9 @@ class TRecorderDisplay : public TVirtualDisplay {
     for (int32_t i = 0; AList->Element && i < AList->Length; ++i) {
       const TControllerInterfaceSetProperty& element = AList->Element[i];
       if (i > 0) line += ",";
-      line += std::string("{\"size\":") + std::to_string(element.StructureSize) +
-              ",\"kind\":\"" + SetPropertyKindName(element.Kind) +
-              "\",\"value\":" + JsonSetPropertyValue(element) + "}";
+      line += std::string("{\"size\":") + std::to_string(element.StructureSize) + ",\"kind\":\"" +
+              SetPropertyKindName(element.Kind) + "\",\"value\":" + JsonSetPropertyValue(element) +
+              "}";
     }
     TVirtualDisplay::SetProperty(AList);
     Write(line + "]}");
@@ -90,16 +92,15 @@ class TRecorderDisplay : public TVirtualDisplay {
 
   void SendSymbol(const TControllerInterfaceSymbol* ASymbol) override {
     TVirtualDisplay::SendSymbol(ASymbol);
-    Write(Call("SendSymbol") + Size(ASymbol->StructureSize) +
-          ",\"index\":" + std::to_string(ASymbol->Index) +
-          ",\"state\":" + std::to_string(ASymbol->State) + "}");
+    Write(Call("SendSymbol") + Size(ASymbol->StructureSize) + ",\"index\":" +
+          std::to_string(ASymbol->Index) + ",\"state\":" + std::to_string(ASymbol->State) + "}");
   }
 
-  const char16_t* ControllerInfo(const TScriptFunctionImplementationParameter* AParameter) override {
+  const char16_t* ControllerInfo(
+      const TScriptFunctionImplementationParameter* AParameter) override {
     const char16_t* result = TVirtualDisplay::ControllerInfo(AParameter);
-    Write(Call("GetControllerInfo") + Size(AParameter->StructureSize) +
-          ",\"name\":" + JsonString16(AParameter->Name) +
-          ",\"parameters\":" + JsonScriptParameters(*AParameter) +
+    Write(Call("GetControllerInfo") + Size(AParameter->StructureSize) + ",\"name\":" +
+          JsonString16(AParameter->Name) + ",\"parameters\":" + JsonScriptParameters(*AParameter) +
           ",\"result\":" + JsonString16(result) + "}");
     return result;
   }

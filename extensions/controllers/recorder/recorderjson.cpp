@@ -13,7 +13,9 @@ namespace {
 // one line stays readable.
 constexpr uint64_t MaximumLoggedPixels = 4096;
 
-std::string Number(uint64_t AValue) { return std::to_string(AValue); }
+std::string Number(uint64_t AValue) {
+  return std::to_string(AValue);
+}
 
 std::string Resolution(const void* AValue) {
   const auto* resolution = static_cast<const TControllerInterfaceResolution*>(AValue);
@@ -70,7 +72,9 @@ std::string JsonString16(const char16_t* AText) {
   return AText ? JsonQuote(ToUtf8(AText)) : "null";
 }
 
-std::string JsonBool(bool AValue) { return AValue ? "true" : "false"; }
+std::string JsonBool(bool AValue) {
+  return AValue ? "true" : "false";
+}
 
 std::string JsonSetPropertyValue(const TControllerInterfaceSetProperty& AProperty) {
   const void* value = AProperty.Value;
@@ -96,8 +100,8 @@ std::string JsonSetPropertyValue(const TControllerInterfaceSetProperty& APropert
     }
     case spApplicationVersion: {
       const auto* version = static_cast<const TControllerInterfaceApplicationVersion*>(value);
-      return "{\"size\":" + Number(version->StructureSize) + ",\"major\":" +
-             Number(version->Major) + ",\"minor\":" + Number(version->Minor) +
+      return "{\"size\":" + Number(version->StructureSize) +
+             ",\"major\":" + Number(version->Major) + ",\"minor\":" + Number(version->Minor) +
              ",\"release\":" + Number(version->Release) + ",\"build\":" + Number(version->Build) +
              "}";
     }
@@ -162,8 +166,8 @@ std::string JsonText(const TControllerInterfaceText& AText) {
 }
 
 std::string JsonBitmap(const TControllerInterfaceBitmap& ABitmap) {
-  std::string result = "\"width\":" + Number(ABitmap.Width) + ",\"height\":" +
-                       Number(ABitmap.Height) + ",\"x1\":" + Number(ABitmap.X1) +
+  std::string result = "\"width\":" + Number(ABitmap.Width) +
+                       ",\"height\":" + Number(ABitmap.Height) + ",\"x1\":" + Number(ABitmap.X1) +
                        ",\"y1\":" + Number(ABitmap.Y1) + ",\"x2\":" + Number(ABitmap.X2) +
                        ",\"y2\":" + Number(ABitmap.Y2);
   if (!ABitmap.Scan) return result + ",\"frame\":null";
@@ -190,8 +194,8 @@ std::string JsonBitmap(const TControllerInterfaceBitmap& ABitmap) {
 }
 
 std::string JsonCustomChar(const TControllerInterfaceCustomChar& AChar) {
-  std::string result = "\"position\":" + Number(AChar.Position) + ",\"width\":" +
-                       Number(AChar.Width) + ",\"height\":" + Number(AChar.Height) +
+  std::string result = "\"position\":" + Number(AChar.Position) +
+                       ",\"width\":" + Number(AChar.Width) + ",\"height\":" + Number(AChar.Height) +
                        ",\"pixel\":";
   if (!AChar.Pixel) return result + "null";
   result += "[";
