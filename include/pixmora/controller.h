@@ -98,21 +98,22 @@ typedef enum TLogInterfaceEntryKind {
  * means "not supported" (0, false, 0 x 0, empty name; the slot number itself
  * for gpCustomCharPosition). A library that ignores a kind and leaves Value
  * alone makes Pixmora read its preset buffer.
- *   kind                            answer                              buffer
- *   gpName                          const char16_t* display name        null
- *   gpTextModeResolution            TControllerInterfaceResolution      zeroed; 0 x 0 = no text
- * mode gpTextModeCharacterResolution   TControllerInterfaceResolution      zeroed; cell size in
- * pixels gpFontPitch                     uint8_t cell width for pixel views  1 byte
- *   gpGraphicModeResolution         TControllerInterfaceResolution      zeroed; 0 x 0 = no graphic
- * mode gpColorModeSupported            TPixmoraBoolean                     1 byte
- *   gpConfigurationDialogSupported  TPixmoraBoolean                     1 byte
- *   gpOutportCount                  uint32_t                            4 bytes
- *   gpSymbolCount                   uint32_t                            4 bytes
- *   gpBacklightSliderIntervalCount  uint32_t brightness steps           4 bytes
- *   gpContrastSliderIntervalCount   uint32_t contrast steps             4 bytes
- *   gpReadyToReceive                TPixmoraBoolean next frame welcome  1 byte preset to true
- *   gpCustomCharPosition            TControllerInterfaceCustomCharPosition, Character preset to
- * Position gpCustomCharCount               uint32_t custom-character slots     4 bytes */
+ *   kind                            answer (buffer)
+ *   gpName                          const char16_t* display name (Value null)
+ *   gpTextModeResolution            TControllerInterfaceResolution, 0 x 0 = no text (zeroed)
+ *   gpTextModeCharacterResolution   TControllerInterfaceResolution, cell in pixels (zeroed)
+ *   gpFontPitch                     uint8_t cell width for pixel views (1 byte)
+ *   gpGraphicModeResolution         TControllerInterfaceResolution, 0 x 0 = none (zeroed)
+ *   gpColorModeSupported            TPixmoraBoolean (1 byte)
+ *   gpConfigurationDialogSupported  TPixmoraBoolean (1 byte)
+ *   gpOutportCount                  uint32_t (4 bytes)
+ *   gpSymbolCount                   uint32_t (4 bytes)
+ *   gpBacklightSliderIntervalCount  uint32_t brightness steps (4 bytes)
+ *   gpContrastSliderIntervalCount   uint32_t contrast steps (4 bytes)
+ *   gpReadyToReceive                TPixmoraBoolean next frame welcome (1 byte, preset true)
+ *   gpCustomCharPosition            TControllerInterfaceCustomCharPosition (Character preset
+ *                                   to Position)
+ *   gpCustomCharCount               uint32_t custom-character slots (4 bytes) */
 typedef enum TControllerInterfaceGetPropertyKind {
   gpName = 0,
   gpTextModeResolution = 1,
