@@ -88,7 +88,7 @@ bool TOutputDevice::Load(const TConfigSessionData& ASession, TConfigDevice* ADev
 
   // 4. The library starts with its working folder as the current folder.
   const QString previousFolder = QDir::currentPath();
-  if (!workingText.isEmpty() && QFileInfo(workingFolder).isDir()) QDir::setCurrent(workingFolder);
+  if (QFileInfo(workingFolder).isDir()) QDir::setCurrent(workingFolder);
 
   // 5. Load.
   QString error;
