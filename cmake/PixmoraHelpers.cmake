@@ -6,6 +6,8 @@ function(pixmora_controller name)
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${PIXMORA_APP_DIR}/controller/${name}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+  # Without unique symbols a library really leaves memory when it is unloaded.
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/scriptengine.xml)
     configure_file(${CMAKE_CURRENT_SOURCE_DIR}/scriptengine.xml
                    ${PIXMORA_APP_DIR}/controller/${name}/scriptengine.xml COPYONLY)

@@ -14,8 +14,9 @@ class TScriptFunctionImplementationProvider {
   virtual ~TScriptFunctionImplementationProvider() = default;
   // The export of that name, or null when the library has none.
   virtual TScriptFunctionImplementation GetScriptFunctionImplementation(const QString& AName) = 0;
-  virtual QString LibraryPath() const = 0;  // full path of the loaded library
-  virtual QString Filename() const = 0;     // its file name
+  // The folder of the loaded library, with its trailing separator.
+  virtual QString LibraryPath() const = 0;
+  virtual QString Filename() const = 0;  // the library's file name
 };
 
 // What the definition-file reader asks of the plugin cache when it binds plugin
