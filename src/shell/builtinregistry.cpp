@@ -3,7 +3,13 @@
 #include "shell/pixmoraclass.h"
 
 void RegisterCoreBuiltins(TScriptHandlerTable& ATable);
+void RegisterVariableBuiltins(TScriptHandlerTable& ATable);
+void RegisterListBuiltins(TScriptHandlerTable& ATable);
+void RegisterControlFlowBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
+  RegisterVariableBuiltins(ATable);
+  RegisterListBuiltins(ATable);
+  RegisterControlFlowBuiltins(ATable);
 }
