@@ -99,9 +99,9 @@ TScriptVariable* LoopVariable(TPixmoraClass& AEngine, TBuiltinCall& ACall, const
   variable->UserDefined = true;
   if (tree.Add(variable)) return variable;
   delete variable;
-  ACall.Error(QString(AEngine.Interpreter().se_messages.registerscriptelementfailed)
-                  .replace(u'%', AName),
-              1);
+  ACall.Error(
+      QString(AEngine.Interpreter().se_messages.registerscriptelementfailed).replace(u'%', AName),
+      1);
   return nullptr;
 }
 

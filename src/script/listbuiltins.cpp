@@ -39,7 +39,8 @@ QCollator ListCollator(const TScriptList& AList) {
 
 QString EvaluateListClear(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse);
-  if (TScriptList* list = FindList(AEngine, call.EvaluateAt(call.Arguments()))) list->List().clear();
+  if (TScriptList* list = FindList(AEngine, call.EvaluateAt(call.Arguments())))
+    list->List().clear();
   return call.Finish();
 }
 
@@ -58,8 +59,10 @@ QString EvaluateListInsert(TPixmoraClass& AEngine, QStringView& tmp, bool spaces
   const QString index = call.EvaluateAt(call.Remaining());
   if (TScriptList* list = FindList(AEngine, name)) {
     int32_t i = 0;
-    if (index == LastIndex) list->List().append(value);
-    else if (ReadIndex(AEngine, index, list->List(), i)) list->List().insert(i, value);
+    if (index == LastIndex)
+      list->List().append(value);
+    else if (ReadIndex(AEngine, index, list->List(), i))
+      list->List().insert(i, value);
   }
   return call.Finish();
 }
@@ -106,7 +109,8 @@ QString EvaluateListSort(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
     QStringList& items = list->List();
     if (order == u"DESC") {
       // Descending by UTF-16 code units, case-sensitive.
-      std::sort(items.begin(), items.end(), [](const QString& a, const QString& b) { return b < a; });
+      std::sort(items.begin(), items.end(),
+                [](const QString& a, const QString& b) { return b < a; });
     } else {
       const QCollator collator = ListCollator(*list);
       std::sort(items.begin(), items.end(),

@@ -120,10 +120,13 @@ QString EvaluateDefVar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, TBuiltinCall::smSearchCharEx);
   const TDefinitionText text = SplitDefinition(AEngine, call.Arguments());
   const TNameAndScope definition = ReadNameAndScope(AEngine, call, text.Head);
-  switch (CheckRedefinition(AEngine, definition.Name, &TScriptVariable::ClassInfo,
-                            definition.Global)) {
-    case dvOtherKind: break;
-    case dvRefused: call.Error(DoubleDefText(AEngine, definition.Name), 1); break;
+  switch (
+      CheckRedefinition(AEngine, definition.Name, &TScriptVariable::ClassInfo, definition.Global)) {
+    case dvOtherKind:
+      break;
+    case dvRefused:
+      call.Error(DoubleDefText(AEngine, definition.Name), 1);
+      break;
     case dvCarryOut: {
       // The value is evaluated only when the variable is created.
       const QString value = call.EvaluateAt(text.Value);
@@ -139,11 +142,14 @@ QString EvaluateDefVar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
 QString EvaluateDefList(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, TBuiltinCall::smSearchCharEx);
   const TNameAndScope definition = ReadNameAndScope(AEngine, call, call.Arguments());
-  switch (CheckRedefinition(AEngine, definition.Name, &TScriptList::ClassInfo,
-                            definition.Global)) {
-    case dvOtherKind: break;
-    case dvRefused: call.Error(RegisterFailedText(AEngine, definition.Name), 1); break;
-    case dvCarryOut: RegisterElement(AEngine, call, NewElement<TScriptList>(AEngine, definition));
+  switch (CheckRedefinition(AEngine, definition.Name, &TScriptList::ClassInfo, definition.Global)) {
+    case dvOtherKind:
+      break;
+    case dvRefused:
+      call.Error(RegisterFailedText(AEngine, definition.Name), 1);
+      break;
+    case dvCarryOut:
+      RegisterElement(AEngine, call, NewElement<TScriptList>(AEngine, definition));
   }
   return call.Finish();
 }
@@ -177,8 +183,11 @@ QString EvaluateDefFunc(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
 
   switch (CheckRedefinition(AEngine, definition.Name, &TScriptUserdefinedFunction::ClassInfo,
                             definition.Global)) {
-    case dvOtherKind: break;
-    case dvRefused: call.Error(RegisterFailedText(AEngine, definition.Name), 1); break;
+    case dvOtherKind:
+      break;
+    case dvRefused:
+      call.Error(RegisterFailedText(AEngine, definition.Name), 1);
+      break;
     case dvCarryOut: {
       auto* function = NewElement<TScriptUserdefinedFunction>(AEngine, definition);
       function->ScriptCode = body;
@@ -248,7 +257,7 @@ QString EvaluateAssign(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
     bool second = false, third = false;
     const QStringView red = call.NextRaw(&second);
     const QStringView green = call.NextRaw(&third);
-    const QStringView blue = call.NextRaw();
+    const QStringView blue = call.Remaining();
     if (second && third) {
       const uint8_t r = ColorComponent(AEngine, call.EvaluateAt(red));
       const uint8_t g = ColorComponent(AEngine, call.EvaluateAt(green));
