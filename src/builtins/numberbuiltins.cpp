@@ -41,7 +41,7 @@ template <typename TFunction>
 QString EvaluateFunction(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse,
                          TFunction AFunction) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
-  const QString argument = call.Rest();
+  const QString argument = call.TakeRest();
   double x = 0;
   if (!NumberFormat(AEngine).TryTextToFloat(argument, x)) return call.Finish();
   const double result = AFunction(x);
@@ -98,7 +98,7 @@ TDecimalsArguments ReadDecimalsArguments(TPixmoraClass& AEngine, TBuiltinCall& A
   arguments.X = ACall.Evaluate(x, decimalsFollow);
   if (decimalsFollow) {
     int32_t decimals = 0;
-    if (NumberFormat(AEngine).TryTextToInt(ACall.Rest(), decimals))
+    if (NumberFormat(AEngine).TryTextToInt(ACall.TakeRest(), decimals))
       arguments.Decimals = std::clamp(decimals, 0, AMaxDecimals);
   }
   return arguments;
@@ -143,7 +143,7 @@ constexpr uint32_t ShiftCountMask = 31;
 QString EvaluateShl(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
   const uint32_t value = uint32_t(ReadIntegerSoFar(AEngine, call.Next()));
-  const uint32_t count = uint32_t(ReadIntegerSoFar(AEngine, call.Rest())) & ShiftCountMask;
+  const uint32_t count = uint32_t(ReadIntegerSoFar(AEngine, call.TakeRest())) & ShiftCountMask;
   return call.Finish(QString::number(int32_t(value << count)));
 }
 
@@ -151,7 +151,7 @@ QString EvaluateShl(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool 
 QString EvaluateShr(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
   const uint32_t value = uint32_t(ReadIntegerSoFar(AEngine, call.Next()));
-  const uint32_t count = uint32_t(ReadIntegerSoFar(AEngine, call.Rest())) & ShiftCountMask;
+  const uint32_t count = uint32_t(ReadIntegerSoFar(AEngine, call.TakeRest())) & ShiftCountMask;
   return call.Finish(QString::number(int32_t(value >> count)));
 }
 
@@ -160,7 +160,7 @@ QString EvaluateShr(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool 
 QString EvaluateRandom(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
   int32_t n = 0;
-  if (!NumberFormat(AEngine).TryTextToInt(call.Rest(), n)) return call.Finish(QStringLiteral("-1"));
+  if (!NumberFormat(AEngine).TryTextToInt(call.TakeRest(), n)) return call.Finish(QStringLiteral("-1"));
   const uint32_t range = n < 0 ? uint32_t(0) - uint32_t(n) : uint32_t(n);
   const int64_t value = pixmora::platform::RandomBelow(range);
   return call.Finish(QString::number(n < 0 ? -value : value));

@@ -30,7 +30,7 @@ QString EvaluateStrCopy(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
   const QString text = call.Next();
   const int64_t start = std::max(ReadIntegerSoFar(AEngine, call.Next()), 1);
-  const int64_t count = ReadIntegerSoFar(AEngine, call.Rest());
+  const int64_t count = ReadIntegerSoFar(AEngine, call.TakeRest());
   if (count <= 0 || start > text.size()) return call.Finish();
   return call.Finish(text.mid(start - 1, std::min<int64_t>(count, text.size() - start + 1)));
 }
@@ -39,7 +39,7 @@ QString EvaluateStrCopy(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
 QString EvaluatePos(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
   const QString needle = call.Next();
-  const QString text = call.Rest();
+  const QString text = call.TakeRest();
   const qsizetype index = needle.isEmpty() ? -1 : text.indexOf(needle);
   return call.Finish(QString::number(index + 1));
 }
@@ -47,13 +47,13 @@ QString EvaluatePos(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool 
 // %Str.Length(text): the number of UTF-16 code units.
 QString EvaluateStrLength(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
-  return call.Finish(QString::number(call.Rest().size()));
+  return call.Finish(QString::number(call.TakeRest().size()));
 }
 
 // %Str.Trim(text): without leading and trailing blanks and control characters.
 QString EvaluateStrTrim(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
-  const QString text = call.Rest();
+  const QString text = call.TakeRest();
   qsizetype begin = 0, end = text.size();
   while (begin < end && text[begin].unicode() <= 32) ++begin;
   while (end > begin && text[end - 1].unicode() <= 32) --end;
@@ -112,26 +112,26 @@ QString CutAtNull(QString AText) {
 // %Str.Upper(text): "a" to "z" made upper case.
 QString EvaluateUpperCase(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
-  return call.Finish(CutAtNull(DoUpCase(call.Rest())));
+  return call.Finish(CutAtNull(DoUpCase(call.TakeRest())));
 }
 
 // %Str.Lower(text): "A" to "Z" made lower case.
 QString EvaluateLowerCase(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
-  return call.Finish(CutAtNull(DoLowCase(call.Rest())));
+  return call.Finish(CutAtNull(DoLowCase(call.TakeRest())));
 }
 
 // %Convert.ToByte(text): the code of the first character, 0 for an empty text.
 QString EvaluateToByte(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
-  const QString text = call.Rest();
+  const QString text = call.TakeRest();
   return call.Finish(QString::number(text.isEmpty() ? 0 : text[0].unicode()));
 }
 
 // %Convert.ToChar(code): the character with the low 16 bits of code.
 QString EvaluateToChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
-  const uint32_t code = uint32_t(ReadIntegerSoFar(AEngine, call.Rest()));
+  const uint32_t code = uint32_t(ReadIntegerSoFar(AEngine, call.TakeRest()));
   return call.Finish(QString(QChar(char16_t(code & 0xFFFF))));
 }
 
@@ -172,7 +172,7 @@ QString FormatTime(uint32_t ACount, QString AFormat) {
 QString EvaluateAsTime(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
   const QString milliseconds = call.Next();
-  const QString format = call.Rest();
+  const QString format = call.TakeRest();
   int64_t count = 0;
   if (!NumberFormat(AEngine).TryTextToInt64(milliseconds, count)) return call.Finish();
   // The count wraps like the tick count it usually is.

@@ -6,6 +6,7 @@ TBuiltinCall::TBuiltinCall(TScriptInterpreter& AInterpreter, QStringView& tmp, b
                            bool cse, TSplitMode ASplitMode)
     : fInterpreter(AInterpreter),
       fTmp(tmp),
+      fRest(tmp),
       fEntryPosition(AInterpreter.ErrorPosition),
       fSpaces(spaces),
       fCse(cse),
@@ -53,7 +54,7 @@ QString TBuiltinCall::Next() {
   return Evaluate(piece, separator);
 }
 
-QString TBuiltinCall::Rest() {
+QString TBuiltinCall::TakeRest() {
   const QStringView rest = fRemaining;
   fRemaining = QStringView();
   fPendingEmpty = false;
@@ -66,6 +67,15 @@ QString TBuiltinCall::Evaluate(QStringView APiece, bool AFollowedBySeparator) {
   return value;
 }
 
+uint32_t TBuiltinCall::PositionOf(QStringView APiece) const {
+  return fEntryPosition + uint32_t(APiece.data() - fRest.data());
+}
+
+QString TBuiltinCall::EvaluateAt(QStringView APiece) {
+  fInterpreter.ErrorPosition = PositionOf(APiece);
+  return fInterpreter.DecodeScript(APiece, fSpaces, fCse);
+}
+
 void TBuiltinCall::Error(const QString& AMessage, int AType) {
   if (fCse) fInterpreter.AddScriptError(AMessage, AType, fEntryPosition);
 }
@@ -75,6 +85,16 @@ QString TBuiltinCall::Finish(const QString& AResult) {
     fFinished = true;
     fInterpreter.ErrorPosition = fEntryPosition + uint32_t(fArguments.size()) + 1;
     fTmp = fTmp.mid(fArguments.size() + 1);
+  }
+  return AResult;
+}
+
+QString TBuiltinCall::FinishConsuming(qsizetype ALength, const QString& AResult) {
+  if (!fFinished) {
+    fFinished = true;
+    ALength = qBound(qsizetype(0), ALength, fRest.size());
+    fInterpreter.ErrorPosition = fEntryPosition + uint32_t(ALength);
+    fTmp = fRest.mid(ALength);
   }
   return AResult;
 }

@@ -34,6 +34,8 @@ class TBuiltinCall {
   ~TBuiltinCall() { Finish(); }
 
   QStringView Arguments() const { return fArguments; }  // the whole argument text
+  // tmp as it was on entry: the argument text, the ")" and everything after it.
+  QStringView Rest() const { return fRest; }
   QStringView Remaining() const { return fRemaining; }  // not taken yet
   uint32_t EntryPosition() const { return fEntryPosition; }
   bool Spaces() const { return fSpaces; }
@@ -47,19 +49,28 @@ class TBuiltinCall {
   // The next argument, evaluated.
   QString Next();
   // Everything not taken yet as one argument (commas included), evaluated.
-  QString Rest();
+  QString TakeRest();
   // Evaluates a piece of script text in this call's context.
   QString Evaluate(QStringView APiece, bool AFollowedBySeparator = false);
+  // Evaluates a piece of Rest() (a view into it) with the error position set
+  // to the piece's own position in the script.
+  QString EvaluateAt(QStringView APiece);
+  // The script position of a view into Rest().
+  uint32_t PositionOf(QStringView APiece) const;
 
   // Reports a script error at the call's entry position while a check runs.
   void Error(const QString& AMessage, int AType);
 
   // Consumes the call from tmp and returns AResult.
   QString Finish(const QString& AResult = QString());
+  // Consumes the first ALength characters of Rest() instead (calls that own
+  // the text after their ")", like the blocks of conditions and loops).
+  QString FinishConsuming(qsizetype ALength, const QString& AResult = QString());
 
  private:
   TScriptInterpreter& fInterpreter;
   QStringView& fTmp;
+  QStringView fRest;
   QStringView fArguments;
   QStringView fRemaining;
   uint32_t fEntryPosition;

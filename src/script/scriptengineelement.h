@@ -114,6 +114,9 @@ class TScriptList : public TScriptEngineElement {
   QStringList& List() { return fList; }
   const QStringList& List() const { return fList; }
 
+  // Set by the last search: governs later searches' and ascending sorts' comparisons.
+  bool CaseSensitive = false;
+
  private:
   QStringList fList;
 };

@@ -53,6 +53,8 @@ class TScriptInterpreter {
   bool TextContext = false;
   bool GfxContext = false;
   bool SkipRefresh = false;
+  // A script check runs: conditions and loops run each of their blocks once.
+  bool ErrorCheckRunning = false;
   bool DecodingStopped = false;
   uint32_t BlockStartTick = 0;
 

@@ -5,9 +5,15 @@
 void RegisterCoreBuiltins(TScriptHandlerTable& ATable);
 void RegisterStringBuiltins(TScriptHandlerTable& ATable);
 void RegisterNumberBuiltins(TScriptHandlerTable& ATable);
+void RegisterVariableBuiltins(TScriptHandlerTable& ATable);
+void RegisterListBuiltins(TScriptHandlerTable& ATable);
+void RegisterControlFlowBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
   RegisterStringBuiltins(ATable);
   RegisterNumberBuiltins(ATable);
+  RegisterVariableBuiltins(ATable);
+  RegisterListBuiltins(ATable);
+  RegisterControlFlowBuiltins(ATable);
 }
