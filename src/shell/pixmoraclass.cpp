@@ -2,8 +2,28 @@
 
 #include <QDir>
 
+#include "config/configbase.h"
+#include "device/devicecontrol.h"
+#include "device/outputdevice.h"
+#include "shell/logentrycallback.h"
+#include "shell/sharedconfigdatahost.h"
+
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
-    : fApplicationDirectory(AApplicationDirectory), fInterpreter(fParser, fTree) {
+    : fApplicationDirectory(AApplicationDirectory),
+      fInterpreter(fParser, fTree),
+      fConfig(std::make_unique<TConfigBase>()),
+      fOutputDevice(std::make_unique<TOutputDevice>()),
+      fDeviceControl(std::make_unique<TDeviceControl>(*fConfig, *fOutputDevice)),
+      fSharedConfigData(std::make_unique<TSharedConfigDataHost>()) {
+  fStatusLog.SetConfiguration(fConfig.get());
+  // Controller libraries log through a plain C callback, which reaches the
+  // engine created last.
+  SetLogEntryCallbackEngine(this);
+  fDeviceControl->LogEntryCallback = &StatusLog_AddEntryCallback;
+  fDeviceControl->OnProcessingStep = [this](const QString& AStep) { StatusLog_Step(AStep); };
+  // Every attempt to write a section refreshes the shared record, also one
+  // that is held back.
+  fConfig->OnWrite = [this](TConfigManager*, bool&) { UpdateSharedConfigData(); };
   fParser.SetCallEvaluator([this](const QString& ACall, bool ACheck) {
     return fInterpreter.DecodeScript(ACall, false, ACheck);
   });
@@ -14,7 +34,13 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   RegisterAllBuiltins(fHandlers);
 }
 
-TPixmoraClass::~TPixmoraClass() = default;
+TPixmoraClass::~TPixmoraClass() {
+  // The library is cleaned up and unloaded while the status log it may still
+  // write to exists.
+  fDeviceControl.reset();
+  fOutputDevice.reset();
+  if (LogEntryCallbackEngine() == this) SetLogEntryCallbackEngine(nullptr);
+}
 
 bool TPixmoraClass::ReadScriptDefinitions() {
   const QString path =
@@ -27,7 +53,18 @@ bool TPixmoraClass::ReadScriptDefinitions() {
 
 void TPixmoraClass::StatusLog_Add(const QString& ASource, const QString& AText,
                                   TLogInterfaceEntryKind AKind) {
+  fStatusLog.Add(ASource, AText, AKind);
   if (OnStatusLog) OnStatusLog(ASource, AText, AKind);
+}
+
+void TPixmoraClass::StatusLog_Step(const QString& AStepName) {
+  StatusLog_Add(QStringLiteral("Pixmora"), fStatusLogTxt.ProcessingStep(AStepName), ekInfo);
+}
+
+void TPixmoraClass::UpdateSharedConfigData() {
+  fSharedConfigData->SetSharedConfigData(
+      TSharedConfigDataSource::From(*fOutputDevice, *fConfig->Device(),
+                                    fScreenList->CurrentScreenIndex(), fFrameTimer->Running()));
 }
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {

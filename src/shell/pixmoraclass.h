@@ -12,6 +12,13 @@
 #include "script/scripthandlertable.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
+#include "shell/statuslog.h"
+#include "shell/statuslogtxt.h"
+
+class TConfigBase;
+class TOutputDevice;
+class TDeviceControl;
+class TSharedConfigDataHost;
 
 // The engine object: owns the long-lived parts of a running Pixmora (parser,
 // element registry, interpreter, built-in table …) and is what every built-in
@@ -37,10 +44,27 @@ class TPixmoraClass : public TScriptApplication {
   // Reads data/scriptengine.xml of the application folder.
   bool ReadScriptDefinitions();
 
-  // Adds a line to the status log.
+  // --- Status log, device and shared record ---------------------------------
+  // Adds a line to the status log (and to "status.txt" while logging is on),
+  // then tells OnStatusLog.
   void StatusLog_Add(const QString& ASource, const QString& AText, TLogInterfaceEntryKind AKind);
   std::function<void(const QString& ASource, const QString& AText, TLogInterfaceEntryKind AKind)>
       OnStatusLog;
+  TStatusLog& StatusLog() { return fStatusLog; }
+  const TStatusLogTxt& StatusLogTxt() const { return fStatusLogTxt; }
+  // Loads the status log's own texts for a language.
+  void SetStatusMessages(const QString& ALanguage) { fStatusLogTxt.Load(ALanguage); }
+  // Logs a named start-up or shutdown step ("Processing …").
+  void StatusLog_Step(const QString& AStepName);
+
+  TConfigBase& Config() { return *fConfig; }
+  TOutputDevice& OutputDevice() { return *fOutputDevice; }
+  TDeviceControl& DeviceControl() { return *fDeviceControl; }
+  TSharedConfigDataHost& SharedConfigData() { return *fSharedConfigData; }
+  // Writes the shared record from the device, the configuration, the current
+  // script and the frame timer: at the end of start-up, on every attempt to
+  // write a configuration section, and when scripts start, stop or pause.
+  void UpdateSharedConfigData();
 
   // The screen list, the display and the frame timer as scripts see them.
   // Null restores the empty stand-ins; the objects are not owned.
@@ -63,6 +87,13 @@ class TPixmoraClass : public TScriptApplication {
   TScriptInterpreter fInterpreter;
   TScriptHandlerTable fHandlers;
   TScriptTemplate fScriptTemplate;
+
+  TStatusLog fStatusLog;
+  TStatusLogTxt fStatusLogTxt;
+  std::unique_ptr<TConfigBase> fConfig;
+  std::unique_ptr<TOutputDevice> fOutputDevice;
+  std::unique_ptr<TDeviceControl> fDeviceControl;
+  std::unique_ptr<TSharedConfigDataHost> fSharedConfigData;
 
   TScriptScreenList fNoScreens;
   TScriptDisplay fNoDisplay;

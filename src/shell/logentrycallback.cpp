@@ -1,0 +1,27 @@
+#include "shell/logentrycallback.h"
+
+#include "shell/pixmoraclass.h"
+
+namespace {
+
+TPixmoraClass* gLogEntryCallbackEngine = nullptr;
+
+}  // namespace
+
+void SetLogEntryCallbackEngine(TPixmoraClass* AEngine) { gLogEntryCallbackEngine = AEngine; }
+
+TPixmoraClass* LogEntryCallbackEngine() { return gLogEntryCallbackEngine; }
+
+TPixmoraBoolean PIXMORA_CALL StatusLog_AddEntryCallback(const TLogInterfaceEntry* AEntry) {
+  if (!AEntry || AEntry->StructureSize < sizeof(TLogInterfaceEntry) || !AEntry->Text) return 0;
+  TPixmoraClass* engine = gLogEntryCallbackEngine;
+  if (!engine) return 0;
+  // No exception may cross back into the library.
+  try {
+    const QString source = AEntry->Source ? QString::fromUtf16(AEntry->Source) : QString();
+    engine->StatusLog_Add(source, QString::fromUtf16(AEntry->Text), AEntry->Kind);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
