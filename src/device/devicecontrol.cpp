@@ -60,6 +60,23 @@ bool TDeviceControl::SelectController(const QString& ALocation, const QString& A
   return true;
 }
 
+TDeviceControl::TLoadControllerResult TDeviceControl::LoadLCDDriver() {
+  TConfigDevice& device = *fConfig.Device();
+  TAvailaibleControllerLibrary library;
+  if (GetAvailaibleControllerLibrary(fControllers, device.ControllerWorkingDirectory(), library) &&
+      fDevice.Load(*fConfig.Session(), &device, fApplicationVersion, LogEntryCallback,
+                   MainWindowHandle, library.Location, library.WorkingDirectory, true, false,
+                   false))
+    return lcrConfigured;
+  if (fControllers.isEmpty()) return lcrNoControllers;
+  device.SetControllerWorkingDirectory(PreviewWorkingDirectory);
+  if (fDevice.Load(*fConfig.Session(), &device, fApplicationVersion, LogEntryCallback,
+                   MainWindowHandle, PreviewWorkingDirectory + PreviewLibrary,
+                   PreviewWorkingDirectory, true, false, true))
+    return lcrPreviewFallback;
+  return lcrFailed;
+}
+
 void TDeviceControl::LCD_Initialize(bool ARefreshBuffers, bool ACallLCDInit) {
   const QString previousFolder = QDir::currentPath();
   const QString controllerFolder = fConfig.Session()->Path.ApplicationExecutable + '/' +

@@ -45,6 +45,13 @@ class TDeviceControl {
   // already or when the library does not load (the old one is unloaded then).
   bool SelectController(const QString& ALocation, const QString& AWorkingDirectory,
                         bool AUpdateHelp);
+  // The start-up's load of the configured controller, for use with the stored
+  // backlight and contrast. When it is not listed or does not load, the
+  // preview controller is configured and loaded with middle steps instead.
+  enum TLoadControllerResult { lcrConfigured, lcrPreviewFallback, lcrNoControllers, lcrFailed };
+  static inline const QString PreviewWorkingDirectory = QStringLiteral("controller/preview/");
+  static inline const QString PreviewLibrary = QStringLiteral("libpreview.so");
+  TLoadControllerResult LoadLCDDriver();
   // Starts the device with the effective states; ACallLCDInit calls Init.
   void LCD_Initialize(bool ARefreshBuffers, bool ACallLCDInit);
 

@@ -1,0 +1,152 @@
+// The status log: its limit, the formatted entry, the file and its texts, and
+// the callback controller libraries log through.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "config/configbase.h"
+#include "files/packagefile.h"
+#include "shell/headlessuserinterface.h"
+#include "shell/logentrycallback.h"
+#include "shell/pixmoraclass.h"
+#include "shell/statuslog.h"
+
+namespace {
+
+const QDateTime Stamp(QDate(2024, 3, 5), QTime(7, 8, 9));
+
+class TStatusLogFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fTemp.isValid());
+    fConfig.Session()->SetPaths(fTemp.path() + "/app", fTemp.path() + "/user");
+    QString error;
+    ASSERT_TRUE(fConfig.Session()->CreateUserFolders(error)) << error.toStdString();
+    fLog.SetConfiguration(&fConfig);
+  }
+  QByteArray FileContent() const {
+    QFile file(fLog.LogFilename());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir fTemp;
+  TConfigBase fConfig;
+  TStatusLog fLog;
+};
+
+}  // namespace
+
+TEST(StatusLog, KeepsTheNewest1024Entries) {
+  TStatusLog log;
+  for (int i = 1; i <= 1025; ++i) log.Add({Stamp, ekInfo, {}, QString::number(i)});
+  ASSERT_EQ(log.Count(), TStatusLog::StatusLogCapacity);
+  EXPECT_EQ(log.Item(0).Text, "2");
+  EXPECT_EQ(log.Item(1023).Text, "1025");
+  log.Clear();
+  EXPECT_EQ(log.Count(), 0);
+}
+
+TEST(StatusLog, FormattedEntryShowsASourceOnlyWhenThereIsOne) {
+  const QString date = QLocale::system().toString(Stamp, QLocale::ShortFormat);
+  EXPECT_EQ(TStatusLog::GetFormattedLog({Stamp, ekError, "  Plugin loader ", " failed \r\n"}),
+            date + "\r\nPlugin loader\r\nfailed");
+  EXPECT_EQ(TStatusLog::GetFormattedLog({Stamp, ekInfo, "  ", "started"}), date + "\r\nstarted");
+}
+
+TEST(StatusLog, KindWords) {
+  EXPECT_EQ(TStatusLog::KindWord(ekInfo), "Info");
+  EXPECT_EQ(TStatusLog::KindWord(ekAttention), "Attention");
+  EXPECT_EQ(TStatusLog::KindWord(ekError), "Error");
+  EXPECT_EQ(TStatusLog::KindWord(ekUnknown), "Unknown");
+  EXPECT_EQ(TStatusLog::KindWord(static_cast<TLogInterfaceEntryKind>(17)), "Unknown");
+}
+
+TEST_F(TStatusLogFile, AppendsOneLinePerEntryWhileLoggingIsOn) {
+  // Off: shown in the list only.
+  fLog.Add({Stamp, ekInfo, "Source", "not written"});
+  EXPECT_EQ(fLog.Count(), 1);
+  EXPECT_FALSE(QFile::exists(fLog.LogFilename()));
+
+  fConfig.Logging()->SetEnabled(true);
+  fLog.Add({Stamp, ekAttention, "Source", "Café"});
+  fLog.Add({QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), ekUnknown, {}, "second"});
+  EXPECT_EQ(fLog.LogFilename(), fConfig.Session()->Path.UserSpecific.Log + "/status.txt");
+  EXPECT_EQ(FileContent(), QString::fromUtf8("Attention\t05.03.24\t07.08.09\tCafé\r\n"
+                                             "Unknown\t31.12.99\t23.59.58\tsecond\r\n")
+                               .toUtf8());
+
+  // Appended, never rewritten.
+  TStatusLog other;
+  other.SetConfiguration(&fConfig);
+  other.Add({Stamp, ekError, "x", "third"});
+  EXPECT_TRUE(FileContent().endsWith("second\r\nError\t05.03.24\t07.08.09\tthird\r\n"));
+}
+
+TEST_F(TStatusLogFile, AnUnwritableFileIsSkipped) {
+  fConfig.Logging()->SetEnabled(true);
+  // A folder where the file should be.
+  ASSERT_TRUE(QDir().mkpath(fLog.LogFilename()));
+  fLog.Add({Stamp, ekError, {}, "still listed"});
+  ASSERT_EQ(fLog.Count(), 1);
+  EXPECT_EQ(fLog.Item(0).Text, "still listed");
+}
+
+TEST(StatusLogTexts, AllNineteenComeFromThePackageFile) {
+  THeadlessUserInterface userInterface(nullptr, false);
+  Package_Configure(QStringLiteral(PIXMORA_APP_DIR), &userInterface);
+  TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+  engine.SetStatusMessages("English");
+  const TStatusLogTxt& texts = engine.StatusLogTxt();
+  for (const QString* text :
+       {&texts.SuspendingMachine, &texts.ResumingMachine, &texts.ProcessingFunctionCall,
+        &texts.StartingApp, &texts.StartingAppEnd, &texts.ClosingApp, &texts.NoPDHDetected,
+        &texts.NoPortDriverDetected, &texts.NoWinAmpPluginDetected, &texts.MessageFromTCPReceived,
+        &texts.MessageFromWindowMessageReceived, &texts.StartedFTPUpload, &texts.EndedFTPUplod,
+        &texts.AbortedFTPUplod_NotFound, &texts.AbortedFTPUplod_ErrorInConfig,
+        &texts.ScreenSaverHookInstalled, &texts.ScreenSaverHookNotInstalled,
+        &texts.BindingScriptElementFailed, &texts.FileMonitoringDisabled})
+    EXPECT_FALSE(text->isEmpty());
+  EXPECT_TRUE(userInterface.Messages().isEmpty()) << userInterface.Messages().join('\n').toStdString();
+
+  engine.StatusLog_Step("InitializePortDriver()");
+  ASSERT_EQ(engine.StatusLog().Count(), 1);
+  EXPECT_EQ(engine.StatusLog().Item(0).Text, "Processing InitializePortDriver()");
+  EXPECT_EQ(engine.StatusLog().Item(0).Kind, ekInfo);
+}
+
+TEST(LogEntryCallback, AcceptsOnlyWholeEntriesWhileAnEngineExists) {
+  const char16_t* text = u"from the library";
+  TLogInterfaceEntry entry{sizeof(TLogInterfaceEntry), ekAttention, u"Recorder", text};
+  EXPECT_EQ(StatusLog_AddEntryCallback(&entry), 0) << "no engine yet";
+  {
+    TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+    QStringList seen;
+    engine.OnStatusLog = [&](const QString& s, const QString& t, TLogInterfaceEntryKind) {
+      seen << s + ": " + t;
+    };
+    EXPECT_EQ(StatusLog_AddEntryCallback(nullptr), 0);
+    // The 32-bit size of the record is too small for this build.
+    TLogInterfaceEntry shortEntry = entry;
+    shortEntry.StructureSize = 16;
+    EXPECT_EQ(StatusLog_AddEntryCallback(&shortEntry), 0);
+    TLogInterfaceEntry noText = entry;
+    noText.Text = nullptr;
+    EXPECT_EQ(StatusLog_AddEntryCallback(&noText), 0);
+    EXPECT_EQ(engine.StatusLog().Count(), 0);
+
+    EXPECT_EQ(StatusLog_AddEntryCallback(&entry), 1);
+    TLogInterfaceEntry noSource = entry;
+    noSource.Source = nullptr;
+    noSource.Kind = ekError;
+    EXPECT_EQ(StatusLog_AddEntryCallback(&noSource), 1);
+    ASSERT_EQ(engine.StatusLog().Count(), 2);
+    EXPECT_EQ(engine.StatusLog().Item(0).Source, "Recorder");
+    EXPECT_EQ(engine.StatusLog().Item(0).Kind, ekAttention);
+    EXPECT_EQ(engine.StatusLog().Item(1).Source, "");
+    EXPECT_EQ(engine.StatusLog().Item(1).Kind, ekError);
+    EXPECT_EQ(seen, QStringList({"Recorder: from the library", ": from the library"}));
+  }
+  EXPECT_EQ(StatusLog_AddEntryCallback(&entry), 0) << "the engine is gone";
+}
