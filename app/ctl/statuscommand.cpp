@@ -29,8 +29,8 @@ int RunStatus(const QStringList& AArguments) {
   const QString name = TSharedConfigDataHost::SharedConfigDataName();
   pixmora::platform::TSharedMemory memory;
   if (!memory.OpenReadOnly(name, sizeof(TSharedConfigData))) {
-    err << "Pixmora is not running: no shared record " << name << " (" << memory.ErrorText()
-        << ")" << Qt::endl;
+    err << "Pixmora is not running: no shared record " << name << " (" << memory.ErrorText() << ")"
+        << Qt::endl;
     return CtlExitFailure;
   }
   // Copied at once: the record may change while it is being printed.

@@ -37,14 +37,14 @@ extern "C" {
 #endif
 
 typedef struct TSharedConfigData {
-  uint8_t isTextLCD;    /* 0: the display has a text mode (1 true, 0 false) */
-  uint8_t Padding1;     /* 1 */
-  uint16_t LCDx;        /* 2: text columns */
-  uint16_t LCDy;        /* 4: text rows */
-  uint8_t isGraphicLCD; /* 6: the display has a graphic mode */
-  uint8_t Padding2;     /* 7 */
-  uint16_t LCDgx;       /* 8: graphic width in pixels */
-  uint16_t LCDgy;       /* 10: graphic height in pixels */
+  uint8_t isTextLCD;      /* 0: the display has a text mode (1 true, 0 false) */
+  uint8_t Padding1;       /* 1 */
+  uint16_t LCDx;          /* 2: text columns */
+  uint16_t LCDy;          /* 4: text rows */
+  uint8_t isGraphicLCD;   /* 6: the display has a graphic mode */
+  uint8_t Padding2;       /* 7 */
+  uint16_t LCDgx;         /* 8: graphic width in pixels */
+  uint16_t LCDgy;         /* 10: graphic height in pixels */
   uint8_t VerticalOutput; /* 12: the output is turned by 90 degrees */
   uint8_t Padding3;       /* 13 */
   /* 14: the controller's working folder, UTF-16, with every "\" doubled. */

@@ -89,8 +89,7 @@ QString EvaluateInput(TPixmoraClass& e, QStringView& tmp, bool spaces, bool cse)
   if (count == 0) return call.Finish(QStringLiteral("0"));
   const uint32_t code = codes->Read();
   if (get) codes->Remove();
-  if (command.endsWith(u"Encoded"))
-    return call.Finish(QString::number(static_cast<int32_t>(code)));
+  if (command.endsWith(u"Encoded")) return call.Finish(QString::number(static_cast<int32_t>(code)));
   return call.Finish(QString::number(code & InputCodeValueMask));
 }
 

@@ -10,7 +10,9 @@
 namespace {
 
 // The highest step of a slider with ACount steps (0 when it has none).
-uint32_t HighestStep(uint32_t ACount) { return ACount > 0 ? ACount - 1 : 0; }
+uint32_t HighestStep(uint32_t ACount) {
+  return ACount > 0 ? ACount - 1 : 0;
+}
 
 void Call(const std::function<void()>& AHook) {
   if (AHook) AHook();
@@ -207,7 +209,9 @@ bool TDeviceControl::InitPortDriver() {
   return fPortDriver.Open(fConfig.Device()->LCDKeyCircuitPort(), PortProcRoot, PortDeviceRoot);
 }
 
-void TDeviceControl::FreePortDriver() { fPortDriver.Close(); }
+void TDeviceControl::FreePortDriver() {
+  fPortDriver.Close();
+}
 
 QStringList TDeviceControl::GetLCDKeyPorts() {
   return TKeyPortList::GetLCDKeyPorts(fConfig.Session()->Path.ApplicationExecutable,

@@ -21,7 +21,9 @@ constexpr uint32_t ControlRegister = 2;
 
 }  // namespace
 
-TPortIO::~TPortIO() { Close(); }
+TPortIO::~TPortIO() {
+  Close();
+}
 
 QString TPortIO::FindPortDevice(uint32_t ABase, const QString& AProcRoot,
                                 const QString& ADeviceRoot) {

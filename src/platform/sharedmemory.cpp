@@ -16,12 +16,15 @@ namespace {
 constexpr mode_t SharedMemoryMode = 0644;
 
 QString SystemError(const char* AWhat) {
-  return QString::fromLatin1(AWhat) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+  return QString::fromLatin1(AWhat) + QStringLiteral(": ") +
+         QString::fromLocal8Bit(std::strerror(errno));
 }
 
 }  // namespace
 
-TSharedMemory::~TSharedMemory() { Close(); }
+TSharedMemory::~TSharedMemory() {
+  Close();
+}
 
 bool TSharedMemory::Create(const QString& AName, size_t ASize) {
   Close();

@@ -8,9 +8,13 @@ TPixmoraClass* gLogEntryCallbackEngine = nullptr;
 
 }  // namespace
 
-void SetLogEntryCallbackEngine(TPixmoraClass* AEngine) { gLogEntryCallbackEngine = AEngine; }
+void SetLogEntryCallbackEngine(TPixmoraClass* AEngine) {
+  gLogEntryCallbackEngine = AEngine;
+}
 
-TPixmoraClass* LogEntryCallbackEngine() { return gLogEntryCallbackEngine; }
+TPixmoraClass* LogEntryCallbackEngine() {
+  return gLogEntryCallbackEngine;
+}
 
 TPixmoraBoolean PIXMORA_CALL StatusLog_AddEntryCallback(const TLogInterfaceEntry* AEntry) {
   if (!AEntry || AEntry->StructureSize < sizeof(TLogInterfaceEntry) || !AEntry->Text) return 0;

@@ -37,8 +37,8 @@ static_assert(std::size(StatusLogTxtFields) == 19);
 
 void TStatusLogTxt::Load(const QString& ALanguage) {
   for (const TStatusLogTxtField& field : StatusLogTxtFields)
-    this->*field.Field = Package_GetParameter(
-        ALanguage, QStringLiteral("StatusLog_") + QLatin1String(field.Name));
+    this->*field.Field =
+        Package_GetParameter(ALanguage, QStringLiteral("StatusLog_") + QLatin1String(field.Name));
 }
 
 QString TStatusLogTxt::ProcessingStep(const QString& AStepName) const {

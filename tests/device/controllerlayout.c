@@ -4,6 +4,8 @@
 #include <stddef.h>
 
 #include "pixmora/controller.h"
+/* The shared record checks its own layout; it must compile as C as well. */
+#include "pixmora/sharedconfigdata.h"
 
 size_t PixmoraControllerLayoutFromC(int AIndex);
 

@@ -1,13 +1,14 @@
 // Device control on a real engine with the recorder and preview controllers:
 // switching controllers, the start-up's fallback, the device start, the
 // effective values and the script functions as the recorder sees them.
+#include "device/devicecontrol.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <deque>
 
 #include "config/configbase.h"
 #include "controllerfixture.h"
-#include "device/devicecontrol.h"
 #include "device/inputcodesource.h"
 #include "device/keyportlist.h"
 #include "files/packagefile.h"
@@ -94,7 +95,8 @@ TEST_F(TDeviceControlTest, SelectingAControllerLoadsStoresAndStartsIt) {
   Control().OnReallocateDisplayBuffers = [&] { hooks << "buffers"; };
   Control().OnSwitchToCurrentScript = [&] { hooks << "switch"; };
   Control().OnDrawFrame = [&] { hooks << "frame"; };
-  const QString recordName = QString("/PixmoraTest-select-%1").arg(QCoreApplication::applicationPid());
+  const QString recordName =
+      QString("/PixmoraTest-select-%1").arg(QCoreApplication::applicationPid());
   qputenv(TSharedConfigDataHost::NameVariable, recordName.toUtf8());
   ASSERT_TRUE(fEngine->SharedConfigData().CreateFileMappingHost());
 
@@ -125,8 +127,8 @@ TEST_F(TDeviceControlTest, SelectingAControllerLoadsStoresAndStartsIt) {
   // After start-up a switch starts the device and redraws.
   Control().Starting = false;
   InstallRecorder("second", "backlight = 8\ncontrast = 8");
-  ASSERT_TRUE(Control().SelectController("controller/second/librecorder.so",
-                                         "controller/second/", false));
+  ASSERT_TRUE(
+      Control().SelectController("controller/second/librecorder.so", "controller/second/", false));
   EXPECT_EQ(hooks, QStringList({"buffers", "buffers", "switch", "frame"}));
   EXPECT_TRUE(CallNames(Calls("second")).contains("Init"));
   qunsetenv(TSharedConfigDataHost::NameVariable);
@@ -212,11 +214,11 @@ TEST_F(TDeviceControlTest, DeviceStartSendsTheEffectiveStatesInOneBatch) {
   Control().LCD_Initialize(false, true);
   const QList<QJsonObject> calls = NewCalls();
   ASSERT_EQ(CallNames(calls), QStringList({"SetProperty", "Init"}));
-  EXPECT_EQ(Elements(calls[0]),
-            QStringList({"spBacklightState=false", "spBacklightSliderValue=2",
-                         "spContrastState=true", "spContrastSliderValue=6",
-                         "spInvertedOutput=true", "spOutportState=0:0", "spOutportState=1:1",
-                         "spOutportState=2:1", "spOutportState=3:0"}));
+  EXPECT_EQ(
+      Elements(calls[0]),
+      QStringList({"spBacklightState=false", "spBacklightSliderValue=2", "spContrastState=true",
+                   "spContrastSliderValue=6", "spInvertedOutput=true", "spOutportState=0:0",
+                   "spOutportState=1:1", "spOutportState=2:1", "spOutportState=3:0"}));
   EXPECT_EQ(hooks, QStringList({"graphic text", "clear"}));
   EXPECT_EQ(QDir::currentPath(), folder);
 
@@ -256,8 +258,10 @@ TEST_F(TDeviceControlTest, ScriptFunctionsActOnlyUnderScriptControl) {
     if (call["call"] == "SetProperty")
       sent << Elements(call).join(' ');
     else
-      sent << QString("%1 %2=%3").arg(call["call"].toString()).arg(call["index"].toInt()).arg(
-                  call["state"].toInt());
+      sent << QString("%1 %2=%3")
+                  .arg(call["call"].toString())
+                  .arg(call["index"].toInt())
+                  .arg(call["state"].toInt());
   }
   EXPECT_EQ(sent, QStringList({"spBacklightSliderValue=2", "spBacklightState=false",
                                "spContrastState=true", "spContrastSliderValue=3",

@@ -18,7 +18,8 @@ class TSharedRecord : public ::testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
-    fName = QStringLiteral("/PixmoraTest-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    fName =
+        QStringLiteral("/PixmoraTest-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     qputenv(TSharedConfigDataHost::NameVariable, fName.toUtf8());
   }
   void TearDown() override { qunsetenv(TSharedConfigDataHost::NameVariable); }

@@ -1,5 +1,7 @@
 // The status log: its limit, the formatted entry, the file and its texts, and
 // the callback controller libraries log through.
+#include "shell/statuslog.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include "shell/headlessuserinterface.h"
 #include "shell/logentrycallback.h"
 #include "shell/pixmoraclass.h"
-#include "shell/statuslog.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ TEST(StatusLogTexts, AllNineteenComeFromThePackageFile) {
         &texts.ScreenSaverHookInstalled, &texts.ScreenSaverHookNotInstalled,
         &texts.BindingScriptElementFailed, &texts.FileMonitoringDisabled})
     EXPECT_FALSE(text->isEmpty());
-  EXPECT_TRUE(userInterface.Messages().isEmpty()) << userInterface.Messages().join('\n').toStdString();
+  EXPECT_TRUE(userInterface.Messages().isEmpty())
+      << userInterface.Messages().join('\n').toStdString();
 
   engine.StatusLog_Step("InitializePortDriver()");
   ASSERT_EQ(engine.StatusLog().Count(), 1);
