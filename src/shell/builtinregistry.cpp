@@ -8,6 +8,7 @@ void RegisterNumberBuiltins(TScriptHandlerTable& ATable);
 void RegisterVariableBuiltins(TScriptHandlerTable& ATable);
 void RegisterListBuiltins(TScriptHandlerTable& ATable);
 void RegisterControlFlowBuiltins(TScriptHandlerTable& ATable);
+void RegisterFrameBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -16,4 +17,5 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterVariableBuiltins(ATable);
   RegisterListBuiltins(ATable);
   RegisterControlFlowBuiltins(ATable);
+  RegisterFrameBuiltins(ATable);
 }

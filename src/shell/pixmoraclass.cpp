@@ -3,7 +3,9 @@
 #include <QDir>
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
-    : fApplicationDirectory(AApplicationDirectory), fInterpreter(fParser, fTree) {
+    : fApplicationDirectory(AApplicationDirectory),
+      fInterpreter(fParser, fTree),
+      fFrameCycle(fTree, fInterpreter) {
   fParser.SetCallEvaluator([this](const QString& ACall, bool ACheck) {
     return fInterpreter.DecodeScript(ACall, false, ACheck);
   });

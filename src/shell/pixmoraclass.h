@@ -12,6 +12,7 @@
 #include "script/scripthandlertable.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
+#include "shell/framecycle.h"
 
 // The engine object: owns the long-lived parts of a running Pixmora (parser,
 // element registry, interpreter, built-in table …) and is what every built-in
@@ -29,6 +30,7 @@ class TPixmoraClass : public TScriptApplication {
   TScriptInterpreter& Interpreter() { return fInterpreter; }
   TScriptHandlerTable& Handlers() { return fHandlers; }
   TScriptTemplate& ScriptTemplate() { return fScriptTemplate; }
+  TFrameCycle& FrameCycle() { return fFrameCycle; }
 
   QString DecodeScript(QStringView sl, bool dospaces, bool se) {
     return fInterpreter.DecodeScript(sl, dospaces, se);
@@ -63,6 +65,7 @@ class TPixmoraClass : public TScriptApplication {
   TScriptInterpreter fInterpreter;
   TScriptHandlerTable fHandlers;
   TScriptTemplate fScriptTemplate;
+  TFrameCycle fFrameCycle;
 
   TScriptScreenList fNoScreens;
   TScriptDisplay fNoDisplay;
