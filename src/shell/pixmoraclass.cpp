@@ -2,8 +2,14 @@
 
 #include <QDir>
 
+#include "device/codebuffer.h"
+#include "render/texteffects.h"
+
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
-    : fApplicationDirectory(AApplicationDirectory), fInterpreter(fParser, fTree) {
+    : fApplicationDirectory(AApplicationDirectory),
+      fInterpreter(fParser, fTree),
+      fTextEffects(std::make_unique<TTextEffects>()),
+      fCodeBuffer(std::make_unique<TCodeBuffer>()) {
   fParser.SetCallEvaluator([this](const QString& ACall, bool ACheck) {
     return fInterpreter.DecodeScript(ACall, false, ACheck);
   });
