@@ -90,6 +90,13 @@ TEST(TextRowScrolling, SwingRunsToTheEndAndBackAndStopsAfterItsCycles) {
   EXPECT_EQ(frames.Shown[10], "KLMNOPQRSTUVWXYZ0123");
 }
 
+TEST(TextRowScrolling, SwingWithNegativeSpeedRunsRightAndBack) {
+  TScrollSlot slot = Slot("Swing", -1, 3, -1);
+  const TFrames frames = RunRow(QStringLiteral("ABCDE"), slot, 7, 20);
+  const std::vector<QString> expected = {"ABC", "EAB", "DEA", "EAB", "ABC", "EAB", "DEA"};
+  EXPECT_EQ(frames.Shown, expected);
+}
+
 TEST(TextRowScrolling, EndlessSwingStartsOutwardAgain) {
   TScrollSlot slot = Slot("Swing", 1, 20, -1);
   const TFrames frames = RunRow(kThirty, slot, 24);
