@@ -1,12 +1,16 @@
 #include "render/rowscrolling.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Whole part toward zero, kept in 64 bits so that far-off positions stay exact.
+// Whole part toward zero, kept in 64 bits so that far-off positions stay
+// exact; a speed from a script may be huge, so the range is bounded first.
 int64_t Trunc(double AValue) {
-  return int64_t(std::trunc(AValue));
+  constexpr double kLimit = 4e18;
+  if (std::isnan(AValue)) return 0;
+  return int64_t(std::trunc(std::clamp(AValue, -kLimit, kLimit)));
 }
 
 double Sign(double AValue) {

@@ -109,7 +109,9 @@ int TTextEffects::GraphicRowScrollOffset(int ARow, bool AChanged, bool AFullRefr
   }
   if (AChanged && slot.ResetOnChange) slot.Position = 0;
   // Rounded half to even, like every rounding of reals in the program.
-  return AFullRefresh ? 0 : int(std::nearbyint(slot.Position));
+  if (AFullRefresh) return 0;
+  const double limit = 1e9;  // far beyond any display, inside an int
+  return int(std::nearbyint(std::clamp(slot.Position, -limit, limit)));
 }
 
 int TTextEffects::GraphicRowClipWidth(int ARow, int ADisplayWidth) const {

@@ -136,6 +136,17 @@ TEST(TextRowScrolling, FractionalSpeedStepsEveryFewFrames) {
   EXPECT_EQ(frames.Shown, expected);
 }
 
+TEST(TextRowScrolling, HugeSpeedsKeepTheWindowFilled) {
+  for (const char* style : {"Ticker", "Swing"}) {
+    for (double speed : {1e300, -1e300}) {
+      TScrollSlot slot = Slot(style, speed, 20, -1);
+      for (const QString& shown : RunRow(kThirty, slot, 4).Shown) {
+        EXPECT_LE(shown.size(), 20) << style << speed;
+      }
+    }
+  }
+}
+
 QStringList Numbered(int ACount) {
   QStringList rows;
   for (int i = 1; i <= ACount; ++i) rows.append(QString::number(i));
