@@ -9,6 +9,8 @@ void RegisterVariableBuiltins(TScriptHandlerTable& ATable);
 void RegisterListBuiltins(TScriptHandlerTable& ATable);
 void RegisterControlFlowBuiltins(TScriptHandlerTable& ATable);
 void RegisterFrameBuiltins(TScriptHandlerTable& ATable);
+void RegisterTextEffectBuiltins(TScriptHandlerTable& ATable);
+void RegisterCodeBufferBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -18,4 +20,6 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterListBuiltins(ATable);
   RegisterControlFlowBuiltins(ATable);
   RegisterFrameBuiltins(ATable);
+  RegisterTextEffectBuiltins(ATable);
+  RegisterCodeBufferBuiltins(ATable);
 }

@@ -2,10 +2,15 @@
 
 #include <QDir>
 
+#include "device/codebuffer.h"
+#include "render/texteffects.h"
+
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
       fInterpreter(fParser, fTree),
-      fFrameCycle(fTree, fInterpreter) {
+      fFrameCycle(fTree, fInterpreter),
+      fTextEffects(std::make_unique<TTextEffects>()),
+      fCodeBuffer(std::make_unique<TCodeBuffer>()) {
   fParser.SetCallEvaluator([this](const QString& ACall, bool ACheck) {
     return fInterpreter.DecodeScript(ACall, false, ACheck);
   });
@@ -13,6 +18,9 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     StatusLog_Add(s, t, k);
   };
   fInterpreter.ColorModeSupported = [this] { return fDisplay->DisplayProperties().ColorMode; };
+  fFrameCycle.Hooks.CodeBuffer_Add = [this](uint32_t ACode) {
+    return fCodeBuffer->CodeBuffer_Add(ACode);
+  };
   RegisterAllBuiltins(fHandlers);
 }
 

@@ -14,6 +14,9 @@
 #include "script/scriptparser.h"
 #include "shell/framecycle.h"
 
+class TTextEffects;
+class TCodeBuffer;
+
 // The engine object: owns the long-lived parts of a running Pixmora (parser,
 // element registry, interpreter, built-in table …) and is what every built-in
 // receives. The window and the headless run both drive one of these.
@@ -53,6 +56,10 @@ class TPixmoraClass : public TScriptApplication {
   TScriptDisplay& Display() { return *fDisplay; }
   TScriptFrameTimer& FrameTimer() { return *fFrameTimer; }
 
+  // Row effects of the composition and the input codes waiting for scripts.
+  TTextEffects& TextEffects() { return *fTextEffects; }
+  TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
+
   // TScriptApplication
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
   TFunctionTreeHandler FindFunctionTreeHandler(QStringView AName) override;
@@ -73,6 +80,9 @@ class TPixmoraClass : public TScriptApplication {
   TScriptScreenList* fScreenList = &fNoScreens;
   TScriptDisplay* fDisplay = &fNoDisplay;
   TScriptFrameTimer* fFrameTimer = &fNoFrameTimer;
+
+  std::unique_ptr<TTextEffects> fTextEffects;
+  std::unique_ptr<TCodeBuffer> fCodeBuffer;
 };
 
 // Registers the handlers of every built-in family (builtinregistry.cpp).
