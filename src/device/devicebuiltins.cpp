@@ -3,8 +3,8 @@
 // its arguments as numbers; a text that is no whole number makes the call do
 // nothing, as a failed conversion aborts it.
 
+#include "device/codebuffer.h"
 #include "device/devicecontrol.h"
-#include "device/inputcodesource.h"
 #include "script/builtincall.h"
 #include "shell/pixmoraclass.h"
 
@@ -12,9 +12,6 @@ namespace {
 
 // Commas inside nested calls never split; the last argument is the rest.
 constexpr TBuiltinCall::TSplitMode kSplit = TBuiltinCall::smSearchCharAtDepthZero;
-
-// Input codes keep their source device in the top four bits.
-constexpr uint32_t InputCodeValueMask = 0x0FFFFFFF;
 
 bool ReadNumber(TPixmoraClass& AEngine, const QString& AText, int64_t& AValue) {
   return AEngine.Parser().FloatConversionFormatSetting().TryTextToInt64(AText, AValue);
@@ -80,17 +77,17 @@ QString EvaluateSetSymbol(TPixmoraClass& e, QStringView& tmp, bool spaces, bool 
 QString EvaluateInput(TPixmoraClass& e, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(e.Interpreter(), tmp, spaces, cse, kSplit);
   const QString command = call.TakeRest();
-  TInputCodeSource* codes = e.DeviceControl().InputCodes();
-  const int count = codes ? codes->Count() : 0;
+  TCodeBuffer& codes = e.CodeBuffer();
+  const int count = codes.Count();
   if (command == u"BufferSize") return call.Finish(QString::number(count));
   const bool get = command == u"GetCode" || command == u"GetCodeEncoded";
   const bool read = command == u"ReadCode" || command == u"ReadCodeEncoded";
   if (!get && !read) return call.Finish();
   if (count == 0) return call.Finish(QStringLiteral("0"));
-  const uint32_t code = codes->Read();
-  if (get) codes->Remove();
+  const uint32_t code = codes.At(0);
+  if (get) codes.RemoveAt(0);
   if (command.endsWith(u"Encoded")) return call.Finish(QString::number(static_cast<int32_t>(code)));
-  return call.Finish(QString::number(code & InputCodeValueMask));
+  return call.Finish(QString::number(TCodeBuffer::DeviceCodeOf(code)));
 }
 
 }  // namespace

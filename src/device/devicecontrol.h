@@ -12,13 +12,12 @@
 
 class TConfigBase;
 class TOutputDevice;
-class TInputCodeSource;
 
 // The device as the user and the scripts control it: the list of installed
 // controllers and the switch between them, the start of the device with the
 // stored backlight, contrast, inversion and outport states, the values scripts
 // set while a state is "controlled by script", the port driver for the key
-// circuit and the source of input codes.
+// circuit, and the list of key ports.
 //
 // Steps that belong to parts of the program living elsewhere (display buffers,
 // graphic text, preview, screen switch, user interface) are hooks; an unset
@@ -83,7 +82,7 @@ class TDeviceControl {
   void ScriptOutportMask(uint32_t AMask);
   void ScriptSymbol(int64_t AIndex, int64_t AState);
 
-  // --- Port driver and input -------------------------------------------
+  // --- Port driver and key ports ---------------------------------------
   // Opens the port of LCDKeyCircuitPort; false (the built-in pair reads 0)
   // when there is no access.
   bool InitPortDriver();
@@ -95,10 +94,6 @@ class TDeviceControl {
 
   // Reads data/keyports.dat and corrects LCDKeyCircuitPort when it is not listed.
   QStringList GetLCDKeyPorts();
-
-  // The buffer the input function reads; null until the frame cycle sets it.
-  TInputCodeSource* InputCodes() const { return fInputCodes; }
-  void SetInputCodes(TInputCodeSource* ASource) { fInputCodes = ASource; }
 
   // --- Hooks of the rest of the program --------------------------------
   // A named start-up step that logs "Processing …".
@@ -125,7 +120,6 @@ class TDeviceControl {
   TVersionInformation fApplicationVersion;
   TAvailaibleControllerLibraryList fControllers;
   pixmora::platform::TPortIO fPortDriver;
-  TInputCodeSource* fInputCodes = nullptr;
 
   bool fScriptBacklightOn = true;
   uint32_t fScriptBrightness = 0;

@@ -9,6 +9,9 @@ void RegisterVariableBuiltins(TScriptHandlerTable& ATable);
 void RegisterListBuiltins(TScriptHandlerTable& ATable);
 void RegisterControlFlowBuiltins(TScriptHandlerTable& ATable);
 void RegisterDeviceBuiltins(TScriptHandlerTable& ATable);
+void RegisterFrameBuiltins(TScriptHandlerTable& ATable);
+void RegisterTextEffectBuiltins(TScriptHandlerTable& ATable);
+void RegisterCodeBufferBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -18,4 +21,7 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterListBuiltins(ATable);
   RegisterControlFlowBuiltins(ATable);
   RegisterDeviceBuiltins(ATable);
+  RegisterFrameBuiltins(ATable);
+  RegisterTextEffectBuiltins(ATable);
+  RegisterCodeBufferBuiltins(ATable);
 }

@@ -3,18 +3,23 @@
 #include <QDir>
 
 #include "config/configbase.h"
+#include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "render/texteffects.h"
 #include "shell/logentrycallback.h"
 #include "shell/sharedconfigdatahost.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
       fInterpreter(fParser, fTree),
+      fFrameCycle(fTree, fInterpreter),
       fConfig(std::make_unique<TConfigBase>()),
       fOutputDevice(std::make_unique<TOutputDevice>()),
       fDeviceControl(std::make_unique<TDeviceControl>(*fConfig, *fOutputDevice)),
-      fSharedConfigData(std::make_unique<TSharedConfigDataHost>()) {
+      fSharedConfigData(std::make_unique<TSharedConfigDataHost>()),
+      fTextEffects(std::make_unique<TTextEffects>()),
+      fCodeBuffer(std::make_unique<TCodeBuffer>()) {
   fStatusLog.SetConfiguration(fConfig.get());
   // Controller libraries log through a plain C callback, which reaches the
   // engine created last.
@@ -31,6 +36,9 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     StatusLog_Add(s, t, k);
   };
   fInterpreter.ColorModeSupported = [this] { return fDisplay->DisplayProperties().ColorMode; };
+  fFrameCycle.Hooks.CodeBuffer_Add = [this](uint32_t ACode) {
+    return fCodeBuffer->CodeBuffer_Add(ACode);
+  };
   RegisterAllBuiltins(fHandlers);
 }
 

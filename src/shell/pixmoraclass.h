@@ -19,6 +19,10 @@ class TConfigBase;
 class TOutputDevice;
 class TDeviceControl;
 class TSharedConfigDataHost;
+#include "shell/framecycle.h"
+
+class TTextEffects;
+class TCodeBuffer;
 
 // The engine object: owns the long-lived parts of a running Pixmora (parser,
 // element registry, interpreter, built-in table …) and is what every built-in
@@ -36,6 +40,7 @@ class TPixmoraClass : public TScriptApplication {
   TScriptInterpreter& Interpreter() { return fInterpreter; }
   TScriptHandlerTable& Handlers() { return fHandlers; }
   TScriptTemplate& ScriptTemplate() { return fScriptTemplate; }
+  TFrameCycle& FrameCycle() { return fFrameCycle; }
 
   QString DecodeScript(QStringView sl, bool dospaces, bool se) {
     return fInterpreter.DecodeScript(sl, dospaces, se);
@@ -75,6 +80,10 @@ class TPixmoraClass : public TScriptApplication {
   TScriptDisplay& Display() { return *fDisplay; }
   TScriptFrameTimer& FrameTimer() { return *fFrameTimer; }
 
+  // Row effects of the composition and the input codes waiting for scripts.
+  TTextEffects& TextEffects() { return *fTextEffects; }
+  TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
+
   // TScriptApplication
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
   TFunctionTreeHandler FindFunctionTreeHandler(QStringView AName) override;
@@ -87,6 +96,7 @@ class TPixmoraClass : public TScriptApplication {
   TScriptInterpreter fInterpreter;
   TScriptHandlerTable fHandlers;
   TScriptTemplate fScriptTemplate;
+  TFrameCycle fFrameCycle;
 
   TStatusLog fStatusLog;
   TStatusLogTxt fStatusLogTxt;
@@ -101,6 +111,9 @@ class TPixmoraClass : public TScriptApplication {
   TScriptScreenList* fScreenList = &fNoScreens;
   TScriptDisplay* fDisplay = &fNoDisplay;
   TScriptFrameTimer* fFrameTimer = &fNoFrameTimer;
+
+  std::unique_ptr<TTextEffects> fTextEffects;
+  std::unique_ptr<TCodeBuffer> fCodeBuffer;
 };
 
 // Registers the handlers of every built-in family (builtinregistry.cpp).

@@ -5,11 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <deque>
 
 #include "config/configbase.h"
 #include "controllerfixture.h"
-#include "device/inputcodesource.h"
+#include "device/codebuffer.h"
 #include "device/keyportlist.h"
 #include "files/packagefile.h"
 #include "files/textfile.h"
@@ -77,14 +76,6 @@ QStringList Elements(const QJsonObject& ACall) {
   }
   return result;
 }
-
-class TCodeList : public TInputCodeSource {
- public:
-  int Count() const override { return static_cast<int>(Codes.size()); }
-  uint32_t Read() const override { return Codes.front(); }
-  void Remove() override { Codes.pop_front(); }
-  std::deque<uint32_t> Codes;
-};
 
 }  // namespace
 
@@ -294,18 +285,17 @@ TEST_F(TDeviceControlTest, InputCodesAreReadAndTaken) {
       {"BufferSize", "0", 0},
       {"getcode", "", 0},
   };
-  TCodeList codes;
-  EXPECT_EQ(Run("%Input.Code(GetCode)"), "0") << "no buffer yet";
-  Control().SetInputCodes(&codes);
-  codes.Codes = {pointer, (uint32_t(idLCDKeys) << 28) | 5};
+  TCodeBuffer& codes = fEngine->CodeBuffer();
+  EXPECT_EQ(Run("%Input.Code(GetCode)"), "0") << "empty";
+  codes.CodeBuffer_Add(pointer);
+  codes.CodeBuffer_Add(TCodeBuffer::MakeCode(idLCDKeys, 5));
   for (const TCase& c : cases) {
     EXPECT_EQ(Run(QString("%Input.Code(%1)").arg(c.Command)), c.Result) << c.Command;
     EXPECT_EQ(codes.Count(), c.Left) << c.Command;
   }
   // The top bit set gives a negative encoded code.
-  codes.Codes = {0xF0000001};
+  codes.CodeBuffer_Add(0xF0000001);
   EXPECT_EQ(Run("%Input.Code(GetCodeEncoded)"), "-268435455");
-  Control().SetInputCodes(nullptr);
 }
 
 TEST_F(TDeviceControlTest, KeyPortListCorrectsAnUnlistedPort) {

@@ -1,0 +1,324 @@
+#include "render/displaybuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "config/configdevice.h"
+#include "device/outputdevice.h"
+#include "script/scriptengineelement.h"
+
+// Height in pixels of one character row in the pixel image of a text display.
+constexpr uint32_t TextImageRowHeight = 8;
+
+bool TDisplayBuffer::Vertical() const {
+  return FDeviceConfiguration && FDeviceConfiguration->VerticalOutput();
+}
+bool TDisplayBuffer::Mirrored() const {
+  return FDeviceConfiguration && FDeviceConfiguration->MirroredOutput();
+}
+bool TDisplayBuffer::Flipped() const {
+  return FDeviceConfiguration && FDeviceConfiguration->FlippedOutput();
+}
+bool TDisplayBuffer::HasCapability(uint16_t ACapability) const {
+  return FDevice && (FDevice->Capabilities() & ACapability);
+}
+
+void TDisplayBuffer::GetResolution(uint32_t& AHorizontal, uint32_t& AVertical,
+                                   bool AEnableFastAccess) const {
+  AHorizontal = AVertical = 0;
+  if (!FDevice) return;
+  if (FDevice->Capabilities() & dcGraphicMode) {
+    AHorizontal = FDevice->GraphicModeResolution().Width;
+    AVertical = FDevice->GraphicModeResolution().Height;
+  } else {
+    AHorizontal = FDevice->TextModeResolution().Width * FDevice->FontPitch();
+    AVertical = FDevice->TextModeResolution().Height * TextImageRowHeight;
+  }
+  if (!AEnableFastAccess && Vertical()) std::swap(AHorizontal, AVertical);
+}
+
+void TDisplayBuffer::Allocate(const TConfigDevice* ADeviceConfiguration,
+                              const TOutputDevice* ADevice, bool AClearBuffer) {
+  FBuffer.clear();
+  FTemporaryBuffer.clear();
+  FDeviceConfiguration = ADeviceConfiguration;
+  FDevice = ADevice;
+  uint32_t width = 0, height = 0;
+  GetResolution(width, height, true);
+  FBufferResolutionWidth = width;
+  FBufferResolutionHeight = height;
+  FBufferSize = 0;
+  if (width == 0 || height == 0) return;
+  FBufferSize = width * height;
+  FBuffer.resize(FBufferSize);
+  FTemporaryBuffer.resize(FBufferSize);
+  if (AClearBuffer) Clear(false);
+}
+
+void TDisplayBuffer::Clear(bool AIncludeSnapShot) {
+  std::fill(FBuffer.begin(), FBuffer.end(), TControllerInterfaceBitmapPixel{0, 0, 0, 0});
+  if (AIncludeSnapShot)
+    std::fill(FTemporaryBuffer.begin(), FTemporaryBuffer.end(),
+              TControllerInterfaceBitmapPixel{0, 0, 0, 0});
+}
+
+void TDisplayBuffer::TakeSnapShot() {
+  FTemporaryBuffer = FBuffer;
+}
+void TDisplayBuffer::RestoreSnapShot() {
+  FBuffer = FTemporaryBuffer;
+}
+
+void TDisplayBuffer::CopyTo(TControllerInterfaceBitmapPixel* ADestinationBuffer,
+                            uint32_t ABufferSize) const {
+  if (!ADestinationBuffer || FBuffer.empty()) return;
+  std::memcpy(ADestinationBuffer, FBuffer.data(),
+              std::min(ABufferSize, FBufferSize) * sizeof(TControllerInterfaceBitmapPixel));
+}
+
+void TDisplayBuffer::CopyTo(TVRAMBitmap& ADestinationBuffer) const {
+  const uint32_t rows = std::min<uint32_t>(VRAMBitmapSide, FBufferResolutionHeight);
+  const uint32_t columns = std::min<uint32_t>(VRAMBitmapSide, FBufferResolutionWidth);
+  for (uint32_t r = 0; r < rows; ++r)
+    for (uint32_t c = 0; c < columns; ++c) {
+      const TControllerInterfaceBitmapPixel& p = FBuffer[r * FBufferResolutionWidth + c];
+      ADestinationBuffer[r * VRAMBitmapSide + c] = EncodeColor(p.Red, p.Green, p.Blue);
+    }
+}
+
+void TDisplayBuffer::CopyFrom(const TVRAMBitmap& ASourceBuffer) {
+  const uint32_t rows = std::min<uint32_t>(VRAMBitmapSide, FBufferResolutionHeight);
+  const uint32_t columns = std::min<uint32_t>(VRAMBitmapSide, FBufferResolutionWidth);
+  const bool color = HasCapability(dcColorMode);
+  for (uint32_t r = 0; r < rows; ++r)
+    for (uint32_t c = 0; c < columns; ++c) {
+      TControllerInterfaceBitmapPixel& p = FBuffer[r * FBufferResolutionWidth + c];
+      const uint8_t byte = ASourceBuffer[r * VRAMBitmapSide + c];
+      if (color) {
+        p = DecodeColor(byte);
+      } else {
+        p.Red = p.Green = p.Blue = byte ? 255 : 0;
+      }
+    }
+}
+
+void TDisplayBuffer::Rotate(TDisplayBufferRotationMode AMode, int32_t ACenterX, int32_t ACenterY,
+                            int32_t APointX, int32_t APointY, int32_t& AResultX,
+                            int32_t& AResultY) {
+  const int32_t cx = ACenterX, cy = ACenterY, px = APointX, py = APointY;
+  switch (AMode) {
+    case rm90:
+      AResultX = cx + py - cy;
+      AResultY = cy + cx - px;
+      break;
+    case rm180:
+      AResultX = 2 * cx - px;
+      AResultY = 2 * cy - py;
+      break;
+    case rm270:
+      AResultX = cx + cy - py;
+      AResultY = px + cy - cx;
+      break;
+    default:
+      AResultX = px;
+      AResultY = py;
+      break;
+  }
+}
+
+void TDisplayBuffer::CalculateRotationStartingPoint(TDisplayBufferRotationMode AMode,
+                                                    int32_t ACenterX, int32_t ACenterY,
+                                                    int32_t APointX, int32_t APointY,
+                                                    int32_t& AResultX, int32_t& AResultY) {
+  const int32_t cx = ACenterX, cy = ACenterY, px = APointX, py = APointY;
+  switch (AMode) {
+    case rm90:
+      AResultX = cx + cy - py;
+      AResultY = cy + px - cx;
+      break;
+    case rm180:
+      AResultX = 2 * cx - px;
+      AResultY = 2 * cy - py;
+      break;
+    case rm270:
+      AResultX = py + cx - cy;
+      AResultY = cx + cy - px;
+      break;
+    default:
+      AResultX = px;
+      AResultY = py;
+      break;
+  }
+}
+
+bool TDisplayBuffer::MapPoint(bool AEnableFastAccess, bool ARespectRotation, int32_t AX, int32_t AY,
+                              int32_t& AColumn, int32_t& ARow) const {
+  const int32_t w = int32_t(FBufferResolutionWidth), h = int32_t(FBufferResolutionHeight);
+  if (AEnableFastAccess) {
+    AColumn = AX;
+    ARow = AY;
+  } else {
+    int32_t rx = AX, ry = AY;
+    if (ARespectRotation) Rotate(FRotationMode, FRotationCenterX, FRotationCenterY, AX, AY, rx, ry);
+    if (!Vertical()) {
+      AColumn = rx;
+      ARow = ry;
+      if (Mirrored()) AColumn = w - AColumn - 1;
+      if (Flipped()) ARow = h - ARow - 1;
+    } else {
+      AColumn = ry;
+      ARow = rx;
+      if (Flipped()) AColumn = w - AColumn - 1;
+      if (Mirrored()) ARow = h - ARow - 1;
+      AColumn = w - AColumn - 1;
+    }
+  }
+  return AColumn >= 0 && AColumn < w && ARow >= 0 && ARow < h &&
+         int64_t(ARow) * w + AColumn < int64_t(FBufferSize);
+}
+
+bool TDisplayBuffer::CalculateRawPixelCoordinate(bool AEnableFastAccess, bool ARespectRotation,
+                                                 int32_t APointX, int32_t APointY,
+                                                 int32_t& AResultX, int32_t& AResultY) const {
+  return MapPoint(AEnableFastAccess, ARespectRotation, APointX, APointY, AResultX, AResultY);
+}
+
+void TDisplayBuffer::SetRotation(TDisplayBufferRotationMode AMode, int32_t* ACenterX,
+                                 int32_t* ACenterY) {
+  if (AMode == FRotationMode) return;
+  int32_t x = 0, y = 0;
+  Rotate(FRotationMode, FRotationCenterX, FRotationCenterY, ACenterX ? *ACenterX : 0,
+         ACenterY ? *ACenterY : 0, x, y);
+  if (ACenterX) *ACenterX = x;
+  if (ACenterY) *ACenterY = y;
+  FRotationCenterX = x;
+  FRotationCenterY = y;
+  FRotationMode = AMode;
+}
+
+void TDisplayBuffer::SetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
+                              TControllerInterfaceBitmapPixel AColor, bool AEnableFastAccess) {
+  int32_t column = 0, row = 0;
+  if (MapPoint(AEnableFastAccess, true, AXCoordinate, AYCoordinate, column, row))
+    FBuffer[row * FBufferResolutionWidth + column] = AColor;
+}
+
+void TDisplayBuffer::SetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
+                              const TScriptColor& AColor, bool AEnableFastAccess) {
+  SetPixel(AXCoordinate, AYCoordinate, AColor.Data, AEnableFastAccess);
+}
+
+void TDisplayBuffer::SetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
+                              const TScriptColor& AColor, int32_t APenWidth,
+                              bool AEnableFastAccess) {
+  const int32_t side = std::max(APenWidth, 1);
+  // Halves round to the even neighbour: width 2 covers x..x+1, width 4 x-2..x+1.
+  const int32_t reach = int32_t(std::nearbyint((APenWidth - 1) / 2.0));
+  for (int32_t dy = 0; dy < side; ++dy)
+    for (int32_t dx = 0; dx < side; ++dx)
+      SetPixel(AXCoordinate - reach + dx, AYCoordinate - reach + dy, AColor.Data,
+               AEnableFastAccess);
+}
+
+TControllerInterfaceBitmapPixel TDisplayBuffer::GetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
+                                                         bool AEnableFastAccess) const {
+  int32_t column = 0, row = 0;
+  if (!MapPoint(AEnableFastAccess, true, AXCoordinate, AYCoordinate, column, row))
+    return {0, 0, 0, 0};
+  return FBuffer[row * FBufferResolutionWidth + column];
+}
+
+bool TDisplayBuffer::GetPixel(int32_t AXCoordinate, int32_t AYCoordinate, bool AEnableFastAccess,
+                              TControllerInterfaceBitmapPixel*& APixel) {
+  int32_t column = 0, row = 0;
+  APixel = nullptr;
+  if (!MapPoint(AEnableFastAccess, true, AXCoordinate, AYCoordinate, column, row)) return false;
+  APixel = &FBuffer[row * FBufferResolutionWidth + column];
+  return true;
+}
+
+TControllerInterfaceBitmapPixel* TDisplayBuffer::GetRawPixel(int32_t AXCoordinate,
+                                                             int32_t AYCoordinate) {
+  int32_t column = 0, row = 0;
+  if (!MapPoint(true, false, AXCoordinate, AYCoordinate, column, row)) return nullptr;
+  return &FBuffer[row * FBufferResolutionWidth + column];
+}
+
+void TDisplayBuffer::Invert(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) {
+  for (int32_t y = AY1; y <= AY2; ++y)
+    for (int32_t x = AX1; x <= AX2; ++x)
+      if (TControllerInterfaceBitmapPixel* p = GetRawPixel(x, y)) {
+        p->Red = ~p->Red;
+        p->Green = ~p->Green;
+        p->Blue = ~p->Blue;
+      }
+}
+
+TControllerInterfaceBitmapPixel TDisplayBuffer::ApplyBinaryOperation(
+    TControllerInterfaceBitmapPixel& AColor, TDisplayBufferBinaryOperation AOperation,
+    TControllerInterfaceBitmapPixel AOperand) {
+  const uint32_t a = PixelValue(AColor), b = PixelValue(AOperand);
+  uint32_t result = 0;
+  switch (AOperation) {
+    case bopClear:
+      result = 0;
+      break;
+    case bopAnd:
+      result = a & b;
+      break;
+    case bopOr:
+      result = a | b;
+      break;
+    case bopXor:
+      result = a ^ b;
+      break;
+    case bopNot:
+      result = ~a;
+      break;
+  }
+  AColor = PixelFromValue(result);
+  return AColor;
+}
+
+TDisplayBufferArea TDisplayBuffer::DrawRectangle(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2,
+                                                 int32_t APenWidth, const TScriptColor* AColor1,
+                                                 const TScriptColor* AColor2,
+                                                 bool AEnabledFastAccess) {
+  if (AX1 > AX2) std::swap(AX1, AX2);
+  if (AY1 > AY2) std::swap(AY1, AY2);
+  if (AColor1) {
+    for (int32_t k = 0; k < APenWidth; ++k) {
+      for (int32_t x = AX1; x <= AX2; ++x) {
+        SetPixel(x, AY1 + k, AColor1->Data, AEnabledFastAccess);
+        SetPixel(x, AY2 - k, AColor1->Data, AEnabledFastAccess);
+      }
+      for (int32_t y = AY1; y <= AY2; ++y) {
+        SetPixel(AX1 + k, y, AColor1->Data, AEnabledFastAccess);
+        SetPixel(AX2 - k, y, AColor1->Data, AEnabledFastAccess);
+      }
+    }
+  }
+  if (AColor2) {
+    const int32_t pen = std::max(APenWidth, 0);
+    for (int32_t y = AY1 + pen; y <= AY2 - pen; ++y)
+      for (int32_t x = AX1 + pen; x <= AX2 - pen; ++x)
+        SetPixel(x, y, AColor2->Data, AEnabledFastAccess);
+  }
+  TDisplayBufferArea area{AX1, AY1, AX2, AY2};
+  if (!AEnabledFastAccess) {
+    CalculateRawPixelCoordinate(false, true, AX1, AY1, area.X1, area.Y1);
+    CalculateRawPixelCoordinate(false, true, AX2, AY2, area.X2, area.Y2);
+    if (area.X1 > area.X2) std::swap(area.X1, area.X2);
+    if (area.Y1 > area.Y2) std::swap(area.Y1, area.Y2);
+  }
+  return area;
+}
+
+uint8_t TDisplayBuffer::EncodeColor(uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
+  return uint8_t((ARed & 0xE0) | ((AGreen >> 5) << 2) | (ABlue >> 6));
+}
+
+TControllerInterfaceBitmapPixel TDisplayBuffer::DecodeColor(uint8_t APixel) {
+  return {uint8_t((APixel & 3) << 6), uint8_t((APixel & 0x1C) << 3), uint8_t(APixel & 0xE0), 0};
+}
