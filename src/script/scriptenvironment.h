@@ -45,6 +45,4 @@ class TScriptFrameTimer {
  public:
   virtual ~TScriptFrameTimer() = default;
   virtual void SetFrameInterval(uint32_t /*AMilliseconds*/) {}
-  // True while the timer runs frames (scripts are being processed).
-  virtual bool Running() const { return false; }
 };

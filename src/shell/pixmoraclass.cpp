@@ -70,9 +70,9 @@ void TPixmoraClass::StatusLog_Step(const QString& AStepName) {
 }
 
 void TPixmoraClass::UpdateSharedConfigData() {
-  fSharedConfigData->SetSharedConfigData(
-      TSharedConfigDataSource::From(*fOutputDevice, *fConfig->Device(),
-                                    fScreenList->CurrentScreenIndex(), fFrameTimer->Running()));
+  fSharedConfigData->SetSharedConfigData(TSharedConfigDataSource::From(
+      *fOutputDevice, *fConfig->Device(), fScreenList->CurrentScreenIndex(),
+      fFrameCycle.Timer.isActive()));
 }
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
