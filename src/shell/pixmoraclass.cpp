@@ -2,8 +2,23 @@
 
 #include <QDir>
 
+#include "render/customcharacters.h"
+#include "render/displaybuffer.h"
+#include "render/displayrefresh.h"
+#include "render/framestate.h"
+#include "render/roweffectshook.h"
+#include "render/screencomposition.h"
+
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
-    : fApplicationDirectory(AApplicationDirectory), fInterpreter(fParser, fTree) {
+    : fApplicationDirectory(AApplicationDirectory),
+      fInterpreter(fParser, fTree),
+      fFrameState(std::make_unique<TFrameState>()),
+      fComposition(std::make_unique<TScreenComposition>(*this)),
+      fCustomCharacters(std::make_unique<TCustomCharacters>()),
+      fRefresh(std::make_unique<TDisplayRefresh>(*this)),
+      fDisplayBuffer(std::make_unique<TDisplayBuffer>()),
+      fNoRowEffects(std::make_unique<TRowEffectsHook>()),
+      fRowEffects(fNoRowEffects.get()) {
   fParser.SetCallEvaluator([this](const QString& ACall, bool ACheck) {
     return fInterpreter.DecodeScript(ACall, false, ACheck);
   });
@@ -38,6 +53,15 @@ void TPixmoraClass::SetDisplay(TScriptDisplay* ADisplay) {
 }
 void TPixmoraClass::SetFrameTimer(TScriptFrameTimer* ATimer) {
   fFrameTimer = ATimer ? ATimer : &fNoFrameTimer;
+}
+
+void TPixmoraClass::SetRowEffects(TRowEffectsHook* AEffects) {
+  fRowEffects = AEffects ? AEffects : fNoRowEffects.get();
+}
+
+void TPixmoraClass::SetOutputDevice(TOutputDevice* ADevice) {
+  fOutputDevice = ADevice;
+  fCustomCharacters->SetOutputDevice(ADevice);
 }
 
 TScriptInternalFunctionPointer TPixmoraClass::FindScriptHandler(QStringView AName) {

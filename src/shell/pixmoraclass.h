@@ -13,6 +13,16 @@
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
 
+class TConfigBase;
+class TCustomCharacters;
+class TDisplayBuffer;
+class TDisplayRefresh;
+class TFrameState;
+class TOutputDevice;
+class TRowEffectsHook;
+class TScreenComposition;
+class TUserInterface;
+
 // The engine object: owns the long-lived parts of a running Pixmora (parser,
 // element registry, interpreter, built-in table …) and is what every built-in
 // receives. The window and the headless run both drive one of these.
@@ -51,6 +61,24 @@ class TPixmoraClass : public TScriptApplication {
   TScriptDisplay& Display() { return *fDisplay; }
   TScriptFrameTimer& FrameTimer() { return *fFrameTimer; }
 
+  // Composing and sending frames: the frame flags and rows, the composition,
+  // the custom characters, the refresh and the pixel frame.
+  TFrameState& FrameState() { return *fFrameState; }
+  TScreenComposition& Composition() { return *fComposition; }
+  TCustomCharacters& CustomCharacters() { return *fCustomCharacters; }
+  TDisplayRefresh& Refresh() { return *fRefresh; }
+  TDisplayBuffer& DisplayBuffer() { return *fDisplayBuffer; }
+  // The row effects the composition calls; null restores the stand-in without effects.
+  void SetRowEffects(TRowEffectsHook* AEffects);
+  TRowEffectsHook& RowEffects() { return *fRowEffects; }
+  // The device frames go to, the settings and the front-end; not owned, may be null.
+  void SetOutputDevice(TOutputDevice* ADevice);
+  TOutputDevice* OutputDevice() const { return fOutputDevice; }
+  void SetConfiguration(TConfigBase* AConfiguration) { fConfiguration = AConfiguration; }
+  TConfigBase* Configuration() const { return fConfiguration; }
+  void SetUserInterface(TUserInterface* AUserInterface) { fUserInterface = AUserInterface; }
+  TUserInterface* UserInterface() const { return fUserInterface; }
+
   // TScriptApplication
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
   TFunctionTreeHandler FindFunctionTreeHandler(QStringView AName) override;
@@ -70,6 +98,17 @@ class TPixmoraClass : public TScriptApplication {
   TScriptScreenList* fScreenList = &fNoScreens;
   TScriptDisplay* fDisplay = &fNoDisplay;
   TScriptFrameTimer* fFrameTimer = &fNoFrameTimer;
+
+  std::unique_ptr<TFrameState> fFrameState;
+  std::unique_ptr<TScreenComposition> fComposition;
+  std::unique_ptr<TCustomCharacters> fCustomCharacters;
+  std::unique_ptr<TDisplayRefresh> fRefresh;
+  std::unique_ptr<TDisplayBuffer> fDisplayBuffer;
+  std::unique_ptr<TRowEffectsHook> fNoRowEffects;
+  TRowEffectsHook* fRowEffects = nullptr;
+  TOutputDevice* fOutputDevice = nullptr;
+  TConfigBase* fConfiguration = nullptr;
+  TUserInterface* fUserInterface = nullptr;
 };
 
 // Registers the handlers of every built-in family (builtinregistry.cpp).
