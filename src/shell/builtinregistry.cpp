@@ -8,6 +8,8 @@ void RegisterNumberBuiltins(TScriptHandlerTable& ATable);
 void RegisterVariableBuiltins(TScriptHandlerTable& ATable);
 void RegisterListBuiltins(TScriptHandlerTable& ATable);
 void RegisterControlFlowBuiltins(TScriptHandlerTable& ATable);
+void RegisterTextModeBuiltins(TScriptHandlerTable& ATable);
+void RegisterAreaBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -16,4 +18,6 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterVariableBuiltins(ATable);
   RegisterListBuiltins(ATable);
   RegisterControlFlowBuiltins(ATable);
+  RegisterTextModeBuiltins(ATable);
+  RegisterAreaBuiltins(ATable);
 }
