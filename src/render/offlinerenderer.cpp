@@ -20,6 +20,50 @@ constexpr uint32_t FirstTick = 1000;
 
 }  // namespace
 
+// The loaded collection as scripts see it.
+class TOfflineRenderer::TScreens : public TScriptScreenList {
+ public:
+  explicit TScreens(const TScreenConfig& AScreens) : fScreens(AScreens) {}
+  int ScreenCount() const override { return fScreens.Count(); }
+  QString ScreenTitle(int AIndex) const override {
+    return fScreens.Screen(AIndex) ? fScreens.Screen(AIndex)->title : QString();
+  }
+  QString ScreenScript(int AIndex) const override {
+    return fScreens.Screen(AIndex) ? fScreens.Screen(AIndex)->cfg : QString();
+  }
+  int CurrentScreenIndex() const override { return fScreens.IndexOf(fScreens.currentscreen); }
+
+ private:
+  const TScreenConfig& fScreens;
+};
+
+// The virtual display as scripts see it.
+class TOfflineRenderer::TDisplay : public TScriptDisplay {
+ public:
+  TDisplay(TOutputDevice& ADevice, const TConfigDevice& AConfiguration)
+      : fDevice(ADevice), fConfiguration(AConfiguration) {}
+  TScriptDisplayProperties DisplayProperties() const override {
+    TScriptDisplayProperties d;
+    const TOutputDeviceCapabilities capabilities = fDevice.Capabilities();
+    d.TextMode = capabilities & dcTextMode;
+    d.GraphicMode = capabilities & dcGraphicMode;
+    d.ColorMode = capabilities & dcColorMode;
+    d.TextColumns = int(fDevice.TextModeResolution().Width);
+    d.TextRows = int(fDevice.TextModeResolution().Height);
+    d.GraphicWidth = int(fDevice.GraphicModeResolution().Width);
+    d.GraphicHeight = int(fDevice.GraphicModeResolution().Height);
+    d.CustomCharCount = int(fDevice.CustomCharCount());
+    d.BacklightSliderIntervalCount = int(fDevice.BacklightSliderIntervalCount());
+    d.ContrastSliderIntervalCount = int(fDevice.ContrastSliderIntervalCount());
+    d.VerticalOutput = fConfiguration.VerticalOutput();
+    return d;
+  }
+
+ private:
+  TOutputDevice& fDevice;
+  const TConfigDevice& fConfiguration;
+};
+
 TOfflineRenderer::TOfflineRenderer(const QString& AApplicationFolder,
                                    const TVirtualDisplayGeometry& AGeometry,
                                    const QString& AConfigPath)
@@ -56,6 +100,10 @@ TOfflineRenderer::TOfflineRenderer(const QString& AApplicationFolder,
   fDevice.Attach(fController->Exports(), fConfiguration.Device());
   fDevice.Init();
   fEngine->SetOutputDevice(&fDevice);
+  fScreenList = std::make_unique<TScreens>(fScreens);
+  fDisplay = std::make_unique<TDisplay>(fDevice, *fConfiguration.Device());
+  fEngine->SetScreenList(fScreenList.get());
+  fEngine->SetDisplay(fDisplay.get());
   fEngine->DisplayBuffer().Allocate(fConfiguration.Device(), &fDevice, true);
   fEngine->Composition().CreateDrawObject(int32_t(AGeometry.GraphicWidth),
                                           int32_t(AGeometry.GraphicHeight));
@@ -68,6 +116,8 @@ TOfflineRenderer::TOfflineRenderer(const QString& AApplicationFolder,
 
 TOfflineRenderer::~TOfflineRenderer() {
   fEngine->SetOutputDevice(nullptr);
+  fEngine->SetScreenList(nullptr);
+  fEngine->SetDisplay(nullptr);
   fDevice.Unload(true);
   pixmora::platform::SetTickCountSource({});
 }

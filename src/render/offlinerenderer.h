@@ -55,6 +55,9 @@ class TOfflineRenderer {
   // The 0-based line of the script that a script position lies on.
   static int PositionToLine(const QString& AScript, uint32_t APosition);
 
+  class TScreens;
+  class TDisplay;
+
   QTemporaryDir fTemporaryFolder;
   THeadlessUserInterface fUserInterface;
   TConfigBase fConfiguration;
@@ -62,6 +65,8 @@ class TOfflineRenderer {
   std::unique_ptr<TVirtualController> fController;
   TOutputDevice fDevice;
   TScreenConfig fScreens;
+  std::unique_ptr<TScreens> fScreenList;
+  std::unique_ptr<TDisplay> fDisplay;
   QString fCollectionFolder;
   uint32_t fTick = 0;
 };
