@@ -38,8 +38,7 @@ int RunCheck(const QStringList& AArguments) {
   }
   const int screen = renderer.FindScreen(screenName);
   if (screen < 0) {
-    err << "pixmoractl check: no screen \"" << screenName << "\" in " << words.first()
-        << Qt::endl;
+    err << "pixmoractl check: no screen \"" << screenName << "\" in " << words.first() << Qt::endl;
     return CtlExitFailure;
   }
   const QStringList errors = renderer.Check(screen);

@@ -108,7 +108,8 @@ bool WritePicture(TVirtualController& AController, const QString& AFilename, QSt
   QImage picture(int(g.GraphicWidth), int(g.GraphicHeight), QImage::Format_RGB32);
   for (uint32_t y = 0; y < g.GraphicHeight; ++y)
     for (uint32_t x = 0; x < g.GraphicWidth; ++x) {
-      const TControllerInterfaceBitmapPixel p = AController.Pixels()[size_t(y) * g.GraphicWidth + x];
+      const TControllerInterfaceBitmapPixel p =
+          AController.Pixels()[size_t(y) * g.GraphicWidth + x];
       picture.setPixel(int(x), int(y), qRgb(p.Red, p.Green, p.Blue));
     }
   picture = picture.scaled(picture.size() * PictureZoom);

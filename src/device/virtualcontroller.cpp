@@ -79,7 +79,8 @@ void TVirtualController::GetProperty(TControllerInterfaceGetProperty* AProperty)
   const TVirtualDisplayGeometry& g = self->fGeometry;
   switch (AProperty->Kind) {
     case gpName:
-      AProperty->Value = const_cast<char16_t*>(reinterpret_cast<const char16_t*>(self->fName.utf16()));
+      AProperty->Value =
+          const_cast<char16_t*>(reinterpret_cast<const char16_t*>(self->fName.utf16()));
       break;
     case gpTextModeResolution:
       self->fAnswer = {g.Columns, g.Rows};

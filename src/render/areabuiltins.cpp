@@ -64,8 +64,7 @@ QString EvaluateCleanUpRefreshArea(TPixmoraClass& AEngine, QStringView& tmp, boo
   return CleanUpAreas(AEngine, AEngine.Refresh().RefreshAreas(), tmp, spaces, cse);
 }
 
-QString EvaluateCleanUpInvertArea(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
-                                  bool cse) {
+QString EvaluateCleanUpInvertArea(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   return CleanUpAreas(AEngine, AEngine.Refresh().InvertAreas(), tmp, spaces, cse);
 }
 

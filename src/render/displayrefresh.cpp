@@ -54,8 +54,8 @@ void TDisplayRefresh::RefreshText() {
       cell.Padding = 0;
     }
   }
-  const TControllerInterfaceText text{sizeof(TControllerInterfaceText), cells.data(), size.Width,
-                                      size.Height, 0, 0};
+  const TControllerInterfaceText text{
+      sizeof(TControllerInterfaceText), cells.data(), size.Width, size.Height, 0, 0};
   device->SendText(text);
 }
 
@@ -65,10 +65,10 @@ void TDisplayRefresh::RefreshLCDScreen() {
   const TOutputDeviceCapabilities capabilities = device ? device->Capabilities() : 0;
   if ((capabilities & dcTextMode) && !OutputDisabled()) RefreshText();
 
-  const bool graphics = (capabilities & dcGraphicMode) &&
-                        (frame.GfxChanged || fPreviousRefreshAreas.Count() > 0 ||
-                         fPluginAreas.Count() > 0) &&
-                        frame.GfxOutputEnabled;
+  const bool graphics =
+      (capabilities & dcGraphicMode) &&
+      (frame.GfxChanged || fPreviousRefreshAreas.Count() > 0 || fPluginAreas.Count() > 0) &&
+      frame.GfxOutputEnabled;
   if (graphics) {
     DoInvert();
     if (!OutputDisabled()) RefreshLCDGfxScreen();
@@ -88,8 +88,8 @@ void TDisplayRefresh::RefreshLCDGfxScreen() {
   if (!device) return;
   TDisplayBuffer& buffer = fEngine.DisplayBuffer();
   const TControllerInterfaceResolution size = device->GraphicModeResolution();
-  TControllerInterfaceBitmap bitmap{sizeof(TControllerInterfaceBitmap), buffer.Scan(), size.Width,
-                                    size.Height, 0, 0, 0, 0};
+  TControllerInterfaceBitmap bitmap{
+      sizeof(TControllerInterfaceBitmap), buffer.Scan(), size.Width, size.Height, 0, 0, 0, 0};
   const TFrameState& frame = fEngine.FrameState();
   if (frame.FullRefresh || frame.FullRender) {
     bitmap.X2 = size.Width - 1;

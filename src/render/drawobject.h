@@ -33,9 +33,7 @@ class TDrawObject {
   // there in black from (AX, 0).
   void WriteText(int AX, const QString& AText, int AWidth, int AHeight);
   // Whether pixel (AX, AY) is pure black.
-  bool IsBlack(int AX, int AY) const {
-    return (fImage.pixel(AX, AY) & 0x00FFFFFF) == 0;
-  }
+  bool IsBlack(int AX, int AY) const { return (fImage.pixel(AX, AY) & 0x00FFFFFF) == 0; }
   const QImage& Image() const { return fImage; }
 
   // The font that stands for a Windows face of APixelSize pixels.

@@ -125,9 +125,8 @@ TOfflineRenderer::~TOfflineRenderer() {
 bool TOfflineRenderer::LoadCollection(const QString& AFilename, QString& AError) {
   const QString filename = QFileInfo(ToInternalPath(AFilename)).absoluteFilePath();
   QStringList warnings;
-  if (!LoadScreenDefinitions(filename, fScreens,
-                             fConfiguration.Session()->Path.UserSpecific.Script, &AError,
-                             &warnings))
+  if (!LoadScreenDefinitions(filename, fScreens, fConfiguration.Session()->Path.UserSpecific.Script,
+                             &AError, &warnings))
     return false;
   fCollectionFolder = SeperatePathFromFilename(filename);
   return true;

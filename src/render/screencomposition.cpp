@@ -127,13 +127,13 @@ void TScreenComposition::DecodeScriptToLCDList(const QString& AScript, QStringLi
   if (((capabilities & dcTextMode) || interpreter.ErrorCheckRunning) && !interpreter.SkipRefresh) {
     AList.clear();
     TBlock run = text;
-    const QString result = RunBlock(run, false, true, false, QStringLiteral("TextMode"), stopReport);
+    const QString result =
+        RunBlock(run, false, true, false, QStringLiteral("TextMode"), stopReport);
     if (!text.Text.isEmpty()) CutRows(result, AList);
   }
   ReadUnderlineMarkers(AList);
 
-  if (((capabilities & dcGraphicMode) || interpreter.ErrorCheckRunning) &&
-      !interpreter.SkipRefresh)
+  if (((capabilities & dcGraphicMode) || interpreter.ErrorCheckRunning) && !interpreter.SkipRefresh)
     RunGraphicBlock(gfx, AGList, stopReport);
 
   ShowStopReport(stopReport);
@@ -164,7 +164,8 @@ QString TScreenComposition::RunBlock(const TBlock& ABlock, bool AHeader, bool AT
   // A block without text still sets its context; there is nothing to run.
   if (ABlock.Text.isEmpty() && !(AGfx && !AText)) return {};
   interpreter.ErrorPosition = ABlock.Start;
-  const QString result = interpreter.DecodeScript(ABlock.Text, false, interpreter.ErrorCheckRunning);
+  const QString result =
+      interpreter.DecodeScript(ABlock.Text, false, interpreter.ErrorCheckRunning);
   if (interpreter.DecodingStopped)
     AStopReport += QStringLiteral("#") + AName + QStringLiteral(" ... #End") + AName + LineBreak;
   return result;
@@ -205,7 +206,8 @@ void TScreenComposition::RunGraphicBlock(const TBlock& ABlock, QStringList& AGLi
   effects.ClearGfxScrollingUsed();
   AGList.clear();
   const TDisplayBufferRotationMode rotationBefore = buffer.RotationMode();
-  const QString result = RunBlock(ABlock, false, false, true, QStringLiteral("GfxMode"), AStopReport);
+  const QString result =
+      RunBlock(ABlock, false, false, true, QStringLiteral("GfxMode"), AStopReport);
   const TDisplayBufferRotationMode rotationAfter = buffer.RotationMode();
   if (!frame.OverlayOutput) buffer.TakeSnapShot();
   CutRows(result, AGList);
@@ -231,8 +233,8 @@ void TScreenComposition::ShowStopReport(QString AStopReport) {
     frame.StopFrameCycle();
   TUserInterface* ui = fEngine.UserInterface();
   if (!ui) return;
-  ui->MessageBox(QStringLiteral("Pixmora ") + Localized(fEngine, QStringLiteral("Message_Hint")),
-                 Localized(fEngine, QStringLiteral("Message_DecodingStop")) + LineBreak +
-                     AStopReport,
-                 mbbOK, mbiError, mbrOK);
+  ui->MessageBox(
+      QStringLiteral("Pixmora ") + Localized(fEngine, QStringLiteral("Message_Hint")),
+      Localized(fEngine, QStringLiteral("Message_DecodingStop")) + LineBreak + AStopReport, mbbOK,
+      mbiError, mbrOK);
 }

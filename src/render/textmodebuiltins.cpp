@@ -128,9 +128,8 @@ QString EvaluateAnimChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
   const int sent = state.at(3 * slot + 1).toInt();
   int counter = state.at(3 * slot + 2).toInt();
 
-  if (shown != sent &&
-      TCustomCharacters::LoadSpecOneChar(file, characters.AnimFrameScratch,
-                                         characters.ScriptFolder, shown)) {
+  if (shown != sent && TCustomCharacters::LoadSpecOneChar(file, characters.AnimFrameScratch,
+                                                          characters.ScriptFolder, shown)) {
     TCustomCharacters::MergeCustomChars(characters.AnimFrameScratch, characters.CustomCharStore,
                                         position, 0, 0);
     characters.WriteCharsToLCD(characters.CustomCharStore, position, position);
