@@ -10,6 +10,9 @@ void RegisterListBuiltins(TScriptHandlerTable& ATable);
 void RegisterControlFlowBuiltins(TScriptHandlerTable& ATable);
 void RegisterTextModeBuiltins(TScriptHandlerTable& ATable);
 void RegisterAreaBuiltins(TScriptHandlerTable& ATable);
+void RegisterFrameBuiltins(TScriptHandlerTable& ATable);
+void RegisterTextEffectBuiltins(TScriptHandlerTable& ATable);
+void RegisterCodeBufferBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -20,4 +23,7 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterControlFlowBuiltins(ATable);
   RegisterTextModeBuiltins(ATable);
   RegisterAreaBuiltins(ATable);
+  RegisterFrameBuiltins(ATable);
+  RegisterTextEffectBuiltins(ATable);
+  RegisterCodeBufferBuiltins(ATable);
 }

@@ -2,23 +2,28 @@
 
 #include <QDir>
 
+#include "device/codebuffer.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
+#include "render/texteffects.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
       fInterpreter(fParser, fTree),
+      fFrameCycle(fTree, fInterpreter),
       fFrameState(std::make_unique<TFrameState>()),
       fComposition(std::make_unique<TScreenComposition>(*this)),
       fCustomCharacters(std::make_unique<TCustomCharacters>()),
       fRefresh(std::make_unique<TDisplayRefresh>(*this)),
       fDisplayBuffer(std::make_unique<TDisplayBuffer>()),
       fNoRowEffects(std::make_unique<TRowEffectsHook>()),
-      fRowEffects(fNoRowEffects.get()) {
+      fRowEffects(fNoRowEffects.get()),
+      fTextEffects(std::make_unique<TTextEffects>()),
+      fCodeBuffer(std::make_unique<TCodeBuffer>()) {
   fParser.SetCallEvaluator([this](const QString& ACall, bool ACheck) {
     return fInterpreter.DecodeScript(ACall, false, ACheck);
   });
@@ -26,6 +31,9 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     StatusLog_Add(s, t, k);
   };
   fInterpreter.ColorModeSupported = [this] { return fDisplay->DisplayProperties().ColorMode; };
+  fFrameCycle.Hooks.CodeBuffer_Add = [this](uint32_t ACode) {
+    return fCodeBuffer->CodeBuffer_Add(ACode);
+  };
   RegisterAllBuiltins(fHandlers);
 }
 

@@ -12,6 +12,10 @@
 #include "script/scripthandlertable.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
+#include "shell/framecycle.h"
+
+class TTextEffects;
+class TCodeBuffer;
 
 class TConfigBase;
 class TCustomCharacters;
@@ -39,6 +43,7 @@ class TPixmoraClass : public TScriptApplication {
   TScriptInterpreter& Interpreter() { return fInterpreter; }
   TScriptHandlerTable& Handlers() { return fHandlers; }
   TScriptTemplate& ScriptTemplate() { return fScriptTemplate; }
+  TFrameCycle& FrameCycle() { return fFrameCycle; }
 
   QString DecodeScript(QStringView sl, bool dospaces, bool se) {
     return fInterpreter.DecodeScript(sl, dospaces, se);
@@ -78,6 +83,9 @@ class TPixmoraClass : public TScriptApplication {
   TConfigBase* Configuration() const { return fConfiguration; }
   void SetUserInterface(TUserInterface* AUserInterface) { fUserInterface = AUserInterface; }
   TUserInterface* UserInterface() const { return fUserInterface; }
+  // Row effects of the composition and the input codes waiting for scripts.
+  TTextEffects& TextEffects() { return *fTextEffects; }
+  TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
 
   // TScriptApplication
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
@@ -91,6 +99,7 @@ class TPixmoraClass : public TScriptApplication {
   TScriptInterpreter fInterpreter;
   TScriptHandlerTable fHandlers;
   TScriptTemplate fScriptTemplate;
+  TFrameCycle fFrameCycle;
 
   TScriptScreenList fNoScreens;
   TScriptDisplay fNoDisplay;
@@ -109,6 +118,8 @@ class TPixmoraClass : public TScriptApplication {
   TOutputDevice* fOutputDevice = nullptr;
   TConfigBase* fConfiguration = nullptr;
   TUserInterface* fUserInterface = nullptr;
+  std::unique_ptr<TTextEffects> fTextEffects;
+  std::unique_ptr<TCodeBuffer> fCodeBuffer;
 };
 
 // Registers the handlers of every built-in family (builtinregistry.cpp).

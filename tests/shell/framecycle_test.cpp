@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "config/configapplication.h"
+#include "config/configbase.h"
+#include "config/configdevice.h"
+#include "config/configscripting.h"
+#include "files/screendata.h"
+#include "platform/tickcount.h"
+#include "shell/pixmoraclass.h"
+
+namespace {
+
+// The frame timer is a QTimer, which wants an application object.
+struct TTestApplication {
+  int Argc = 1;
+  char Name[5] = "test";
+  char* Argv[1] = {Name};
+  QCoreApplication Application{Argc, Argv};
+};
+TTestApplication gApplication;
+
+// An engine with a few screens whose "composition" evaluates the whole script
+// as one text row, and a refresh that records what it was given.
+class FrameCycle : public ::testing::Test {
+ protected:
+  FrameCycle() : fEngine(QStringLiteral(PIXMORA_APP_DIR)) {
+    pixmora::platform::SetTickCountSource([this] { return fNow; });
+    fEngine.ReadScriptDefinitions();
+    TFrameCycle& cycle = Cycle();
+    cycle.SetScreens(&fScreens);
+    cycle.SetConfig(&fConfig);
+    cycle.Hooks.Compose = [this](TScreenData& AScreen, QStringList& ARows, QStringList&) {
+      fEngine.Interpreter().BlockStartTick = fNow;
+      ARows = QStringList{fEngine.DecodeScript(AScreen.cfg, false, false)};
+      ++fCompositions;
+    };
+    cycle.Hooks.RefreshLCDScreen = [this] { fSent.append(Cycle().RowList.join(u'|')); };
+    cycle.Hooks.TextResolution = [](int& ACols, int& ARows) { ACols = 20, ARows = 4; };
+    cycle.Hooks.CodeBuffer_Add = [this](uint32_t ACode) {
+      fCodes.append(ACode);
+      return true;
+    };
+  }
+  ~FrameCycle() override { pixmora::platform::SetTickCountSource({}); }
+
+  TFrameCycle& Cycle() { return fEngine.FrameCycle(); }
+  void AddScreen(const QString& ATitle, const QString& AScript) {
+    TScreenData* screen = fScreens.Append();
+    screen->title = ATitle;
+    screen->cfg = AScript;
+  }
+  void Frame() {
+    Cycle().TimerTimer();
+    fNow += 100;
+  }
+
+  uint32_t fNow = 1000;
+  TPixmoraClass fEngine;
+  TConfigBase fConfig;
+  TScreenConfig fScreens;
+  QStringList fSent;
+  QList<uint32_t> fCodes;
+  int fCompositions = 0;
+};
+
+TEST_F(FrameCycle, EmptyCollectionSendsAnEmptyDisplay) {
+  Cycle().RowList = QStringList{"old"};
+  Frame();
+  EXPECT_EQ(fSent, QStringList{""});
+  EXPECT_EQ(fCompositions, 0);
+  EXPECT_FALSE(Cycle().ChangeDisplay(0, false, true, true));
+}
+
+TEST_F(FrameCycle, TimerIntervalFollowsThePriority) {
+  for (auto [priority, interval] : {std::pair(40, 196), std::pair(1, 1), std::pair(20, 96)}) {
+    fConfig.Application()->ScriptExecution()->SetPriority(priority);
+    Cycle().SetTimerConfigInterval();
+    EXPECT_EQ(Cycle().Timer.interval(), interval);
+  }
+}
+
+TEST_F(FrameCycle, ScreenChangesAreCheckedAndResetTheScreen) {
+  AddScreen("A", "'a'%Var.Def(local = 1)%Var.Def(kept, Global = 1)");
+  AddScreen("B", "'b'");
+  ASSERT_TRUE(Cycle().ChangeDisplay(0, false, true, true));
+  Cycle().Timer.start();
+  EXPECT_FALSE(Cycle().ChangeDisplay(2, false, true, true));
+  EXPECT_FALSE(Cycle().ChangeDisplay(-1, false, true, true));
+  EXPECT_TRUE(Cycle().Timer.isActive());  // a rejected change leaves the timer alone
+  Frame();
+  EXPECT_EQ(fSent.last(), "a");
+  EXPECT_TRUE(Cycle().ChangeDisplay(1, false, true, true));
+  EXPECT_TRUE(Cycle().Timer.isActive());
+  EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
+  EXPECT_TRUE(Cycle().Flags.RunHeader && Cycle().Flags.FullRefresh);
+  EXPECT_TRUE(Cycle().ReloadCustomChars);
+  // Non-global definitions of the screen left are gone; global ones stay.
+  EXPECT_EQ(fEngine.ScriptEngineTree().Find(u"local"), nullptr);
+  EXPECT_NE(fEngine.ScriptEngineTree().Find(u"kept"), nullptr);
+}
+
+TEST_F(FrameCycle, ChangeScriptSwitchesAfterItsDelay) {
+  AddScreen("A", "'a'%Script.Change(3000, Next)");
+  AddScreen("B", "'b'%Script.Change(0, Next)");
+  Cycle().ChangeDisplay(0, false, true, true);
+  const uint32_t start = fNow;
+  while (Cycle().CurrentScreenIndex == 0 && fNow < start + 10000) Frame();
+  // The first evaluation starts the wait; the switch comes at the first frame 3 s later.
+  EXPECT_EQ(fNow - start, 3100u);
+  EXPECT_EQ(fSent.last(), "a");  // the switching frame is not shown
+  const int sent = fSent.size();
+  Frame();  // delay 0 on the last screen: back to screen 0 at once, nothing shown
+  EXPECT_EQ(Cycle().CurrentScreenIndex, 0);
+  EXPECT_EQ(fSent.size(), sent);
+}
+
+TEST_F(FrameCycle, ChangeScriptTargets) {
+  AddScreen("A", "%Script.Change(0, 7)");
+  AddScreen("7", "'seven'");
+  AddScreen("C", "%Script.Change(0, -1)");
+  Cycle().ChangeDisplay(0, false, true, true);
+  Frame();  // 7 is beyond the last screen but the title of screen 1
+  EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
+  Cycle().ChangeDisplay(2, false, true, true);
+  Frame();  // the absolute value of -1
+  EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
+
+  fConfig.Scripting()->SetScriptLocked(true);
+  Cycle().ChangeDisplay(2, false, true, true);
+  Frame();
+  EXPECT_EQ(Cycle().CurrentScreenIndex, 2);
+
+  fEngine.Interpreter().ErrorPosition = 1;
+  fEngine.DecodeScript(u"%Script.Change(0, Nowhere)", false, true);
+  EXPECT_TRUE(fEngine.Interpreter().ScriptErrorList.last().endsWith("(Nowhere)"));
+}
+
+TEST_F(FrameCycle, TransitionRegistryKeepsTheFirstEntryPerScreen) {
+  AddScreen("A", "");
+  AddScreen("B", "");
+  fEngine.DecodeScript(
+      u"%Script.Transition(B, Falling, -3)%Script.Transition(B, Overlay, 1)"
+      u"%Script.Transition(A, Noise, 0)%Script.Transition(A, Noise, 2x)"
+      u"%Script.Transition(Z, Noise, 1)%Script.Transition(A, Spin, 1)",
+      false, false);
+  EXPECT_EQ(Cycle().TransitionRegistry, (QStringList{"B=Falling,3", "A=Noise,1"}));
+}
+
+struct TransitionCase {
+  const char* Kind;
+  int Speed;
+  int Frames;
+};
+
+TEST_F(FrameCycle, TextTransitionsLastTheirLength) {
+  AddScreen("Old", "'OLDOLDOLDOLDOLDOLDOL'");
+  AddScreen("New", "'new'");
+  for (const TransitionCase c :
+       {TransitionCase{"Falling", 2, 8}, TransitionCase{"Overlay", 1, 20},
+        TransitionCase{"Noise", 1, 80}, TransitionCase{"InsideOut", 1, 10}}) {
+    Cycle().Transition.Stop();
+    Cycle().ChangeDisplay(0, false, false, true);
+    Frame();
+    fEngine.DecodeScript(QStringLiteral("%Script.Transition(New, %1, %2)").arg(c.Kind).arg(c.Speed),
+                         false, false);
+    ASSERT_TRUE(Cycle().ChangeDisplay(1, false, true, true));
+    ASSERT_TRUE(Cycle().Transition.Running()) << c.Kind;
+    const int compositions = fCompositions;
+    int frames = 0;
+    while (Cycle().Transition.Running() && frames < 1000) {
+      Frame();
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.Frames) << c.Kind;
+    EXPECT_EQ(fCompositions, compositions);  // scripts do not run during text transitions
+    if (QByteArray(c.Kind) == "Noise") {
+      EXPECT_EQ(fSent.last(), QString("new").leftJustified(20) + "|" + QString(20, u' ') + "|" +
+                                  QString(20, u' ') + "|" + QString(20, u' '));
+    }
+  }
+}
+
+TEST_F(FrameCycle, OverlayAndFallingRows) {
+  AddScreen("Old", "'abcd'");
+  AddScreen("New", "'WXYZ'");
+  Cycle().ChangeDisplay(0, false, false, true);
+  Frame();
+  Cycle().TransitionRegistry = QStringList{"New=Overlay,1"};
+  Cycle().ChangeDisplay(1, false, true, true);
+  Frame();
+  EXPECT_TRUE(fSent.last().startsWith("Wbcd"));
+  Frame();
+  EXPECT_TRUE(fSent.last().startsWith("WXcd"));
+}
+
+TEST_F(FrameCycle, HorizontalFlipSwitchesHalfWay) {
+  AddScreen("A", "'a'");
+  AddScreen("B", "'b'");
+  Cycle().ChangeDisplay(0, false, false, true);
+  Cycle().TransitionRegistry = QStringList{"B=HorizontalFlip,10"};
+  Cycle().ChangeDisplay(1, false, true, true);
+  EXPECT_EQ(Cycle().CurrentScreenIndex, 0);
+  EXPECT_TRUE(Cycle().ChangeInProgress);
+  int frames = 0, switchedAt = -1;
+  while (Cycle().Transition.Running() && frames < 100) {
+    Frame();
+    ++frames;
+    if (switchedAt < 0 && Cycle().CurrentScreenIndex == 1) switchedAt = frames;
+  }
+  EXPECT_EQ(switchedAt, 10);  // the frame whose angle is 90
+  EXPECT_EQ(frames, 18);
+  EXPECT_FALSE(Cycle().ChangeInProgress);
+  EXPECT_TRUE(Cycle().Flags.FullRender);
+}
+
+TEST_F(FrameCycle, RemoteCommands) {
+  AddScreen("A", "'a'");
+  AddScreen("B", "'b'");
+  Cycle().ChangeDisplay(0, false, false, true);
+  Cycle().TransitionRegistry = QStringList{"A=Falling,1"};
+  Cycle().RemoteCommand(6, 0);  // previous from the first: the last
+  EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
+  Cycle().TransitionRegistry = QStringList{"A=Falling,1"};
+  Cycle().RemoteCommand(5, 0);  // next from the last: the first, without transition
+  EXPECT_EQ(Cycle().CurrentScreenIndex, 0);
+  EXPECT_FALSE(Cycle().Transition.Running());
+  Cycle().RemoteCommand(1, 1);
+  EXPECT_EQ(fSent.last(), "b");
+  Cycle().RemoteCommand(3, 0x70000123);
+  EXPECT_EQ(fCodes, QList<uint32_t>{0x70000123});
+
+  QStringList labels;
+  Cycle().Hooks.ShowFrameRate = [&](const QString& AText) { labels << AText; };
+  Cycle().Btn_ToggleClick(true);
+  EXPECT_TRUE(Cycle().Running() && !Cycle().Paused());
+  Cycle().RemoteCommand(10, 0);
+  EXPECT_TRUE(Cycle().Paused());
+  EXPECT_EQ(labels.last(), "0 FPS");
+  Cycle().RemoteCommand(9, 0);  // the tray's run toggle resumes a paused cycle
+  EXPECT_FALSE(Cycle().Paused());
+  Cycle().RemoteCommand(9, 0);  // and stops a running one
+  EXPECT_FALSE(Cycle().Running());
+}
+
+TEST_F(FrameCycle, KeyCircuitYieldsOneCodePerDelay) {
+  AddScreen("A", "'a'");
+  Cycle().ChangeDisplay(0, false, false, true);
+  TConfigDevice& device = *fConfig.Device();
+  device.SetLCDKeyCircuitEnabled(true);
+  device.SetLCDKeyCircuitPort(888);
+  device.SetLCDKeyCircuitDelay(1000);
+  device.SetLCDKeyCircuitDefaultValue(7);
+  uint8_t port = 0x70;
+  QList<uint16_t> reads;
+  Cycle().Hooks.ReadPort = [&](uint16_t AAddress) {
+    reads << AAddress;
+    return port;
+  };
+  Frame();  // the default value: no code
+  EXPECT_TRUE(fCodes.isEmpty());
+  port = 0x30;
+  Frame();
+  EXPECT_EQ(fCodes, QList<uint32_t>{0x10000003});
+  EXPECT_EQ(reads.last(), 889);
+  const int readsAfterKey = reads.size();
+  for (int i = 0; i < 10; ++i) Frame();  // within the delay: nothing is read
+  EXPECT_EQ(reads.size(), readsAfterKey);
+  Frame();  // more than 1000 ms later
+  EXPECT_EQ(fCodes.size(), 2);
+}
+
+TEST_F(FrameCycle, ATickSurvivesAFailingFrame) {
+  AddScreen("A", "'a'");
+  Cycle().ChangeDisplay(0, false, false, true);
+  int driverResets = 0;
+  Cycle().Hooks.InitPortDriver = [&] { ++driverResets; };
+  Cycle().Hooks.RefreshLCDScreen = [] { throw std::runtime_error("device gone"); };
+  Frame();
+  EXPECT_EQ(driverResets, 1);
+  EXPECT_EQ(Cycle().FrameCounter, 0);
+}
+
+}  // namespace
