@@ -1,6 +1,6 @@
 // pixmoractl: the command-line companion of Pixmora. The sub-commands live in
 // app/ctl/, one file each, and register themselves.
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -19,7 +19,9 @@ void PrintUsage(QTextStream& AOut) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The tool never opens a window; fonts and pictures work on the offscreen platform.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pixmoractl"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PIXMORA_VERSION));
   QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -170,12 +170,38 @@ bool TOutputDevice::Load(const TConfigSessionData& ASession, TConfigDevice* ADev
   return result;
 }
 
+bool TOutputDevice::Attach(const TControllerExports& AExports, TConfigDevice* ADeviceConfig) {
+  if (Loaded()) Unload(true);
+  if (!AExports.GetProperty || !AExports.SetProperty) return false;
+  fAttached = true;
+  fGetProperty = AExports.GetProperty;
+  fSetProperty = AExports.SetProperty;
+  fInit = AExports.Init;
+  fCleanUp = AExports.CleanUp;
+  fSendCustomChar = AExports.SendCustomChar;
+  fSendCommand = AExports.SendCommand;
+  fSendText = AExports.SendText;
+  fSendBitmap = AExports.SendBitmap;
+  fSendSymbol = AExports.SendSymbol;
+  fOutputEnabled = !ADeviceConfig || !ADeviceConfig->DisabledOutput();
+  fSetPropertyCache.Add(
+      new TOutputDeviceSetPropertyListBooleanItem(spOutputEnabled, fOutputEnabled));
+  FlushPropertyCache();
+  fConfiguration = ADeviceConfig;
+  ReadProperties();
+  fInitialized = false;
+  if (OnLoaded) OnLoaded(this);
+  return true;
+}
+
 bool TOutputDevice::Unload(bool ACallCleanUp) {
   if (!Loaded()) return false;
   if (ACallCleanUp) CleanUp();
   if (OnUnload) OnUnload(this);
   QString error;
-  if (!platform::FreeDynamicLibrary(fHandle, &error))
+  if (fAttached) {
+    fAttached = false;
+  } else if (!platform::FreeDynamicLibrary(fHandle, &error))
     LogFailure(QStringLiteral("Cannot unload the controller library %1: %2")
                    .arg(fLibraryPath + fFilename, error));
   fHandle = nullptr;
@@ -420,7 +446,7 @@ bool TOutputDevice::GetScriptFunctionImplementation(
 }
 
 TScriptFunctionImplementation TOutputDevice::GetScriptFunctionImplementation(const QString& AName) {
-  if (!Loaded() || AName.isEmpty()) return nullptr;
+  if (!fHandle || AName.isEmpty()) return nullptr;
   return LookUp<TScriptFunctionImplementation>(fHandle, AName.toUtf8().constData());
 }
 

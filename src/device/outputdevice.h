@@ -28,6 +28,21 @@ enum TOutputDeviceCapability : uint16_t {
 };
 using TOutputDeviceCapabilities = uint16_t;
 
+// The exports of a controller that lives inside this process instead of a
+// library file (the offline renderer's virtual display). GetProperty and
+// SetProperty are required; the others may be null.
+struct TControllerExports {
+  TControllerGetPropertyFunction GetProperty = nullptr;
+  TControllerSetPropertyFunction SetProperty = nullptr;
+  TControllerInitFunction Init = nullptr;
+  TControllerCleanUpFunction CleanUp = nullptr;
+  TControllerSendCustomCharFunction SendCustomChar = nullptr;
+  TControllerSendCommandFunction SendCommand = nullptr;
+  TControllerSendTextFunction SendText = nullptr;
+  TControllerSendBitmapFunction SendBitmap = nullptr;
+  TControllerSendSymbolFunction SendSymbol = nullptr;
+};
+
 // The loaded controller library: loads and unloads it, keeps the properties it
 // reported, queues property changes and sends them in one batch, and forwards
 // text, pixels, custom characters, symbols and commands, but only while a
@@ -52,6 +67,9 @@ class TOutputDevice : public TScriptFunctionImplementationProvider {
             const QString& ALibraryLocation, const QString& ALibraryWorkingDirectory,
             bool AStartCommunication, bool AForceSetConfigurationPathProperty,
             bool ASetDefaultBacklightAndContrast);
+  // Uses a controller inside this process as Load uses a library for use;
+  // false when a required export is missing.
+  bool Attach(const TControllerExports& AExports, TConfigDevice* ADeviceConfig);
   // False when nothing was loaded.
   bool Unload(bool ACallCleanUp);
 
@@ -109,7 +127,7 @@ class TOutputDevice : public TScriptFunctionImplementationProvider {
   pixmora::platform::LibraryHandle Handle() const { return fHandle; }
   QString ConfigurationPath() const { return fConfigurationPath; }
   QString Version() const { return fVersion; }
-  bool Loaded() const { return fHandle != nullptr; }
+  bool Loaded() const { return fHandle != nullptr || fAttached; }
   bool Initialized() const { return fInitialized; }
   TOutputDeviceCapabilities Capabilities() const { return fCapabilities; }
   static int InterfaceRevision();
@@ -138,6 +156,8 @@ class TOutputDevice : public TScriptFunctionImplementationProvider {
 
   QPointer<TConfigDevice> fConfiguration;
   pixmora::platform::LibraryHandle fHandle = nullptr;
+  // An in-process controller is in use (there is no library handle).
+  bool fAttached = false;
   QString fLibraryPath;
   QString fConfigurationPath;
   QString fFilename;

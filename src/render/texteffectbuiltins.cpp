@@ -4,6 +4,7 @@
 // graphic rows are drawn.
 
 #include "render/texteffects.h"
+#include "render/texteffectshook.h"
 #include "render/textlayout.h"
 #include "script/builtincall.h"
 #include "shell/pixmoraclass.h"
@@ -108,6 +109,7 @@ QString SetAlignment(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool
   TRowEffectContext& context = effects.Context();
   effects.CurrentSet().Alignment(context.CurrentRow - 1) = AAlignment;
   context.CurrentAlignment = AAlignment;
+  StoreCurrentAlignment(AEngine, AAlignment);
   if (context.GraphicSet) {
     effects.GfxAlignmentUsed = true;
   } else {

@@ -9,6 +9,8 @@ void RegisterVariableBuiltins(TScriptHandlerTable& ATable);
 void RegisterListBuiltins(TScriptHandlerTable& ATable);
 void RegisterControlFlowBuiltins(TScriptHandlerTable& ATable);
 void RegisterDeviceBuiltins(TScriptHandlerTable& ATable);
+void RegisterTextModeBuiltins(TScriptHandlerTable& ATable);
+void RegisterAreaBuiltins(TScriptHandlerTable& ATable);
 void RegisterFrameBuiltins(TScriptHandlerTable& ATable);
 void RegisterTextEffectBuiltins(TScriptHandlerTable& ATable);
 void RegisterCodeBufferBuiltins(TScriptHandlerTable& ATable);
@@ -21,6 +23,8 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterListBuiltins(ATable);
   RegisterControlFlowBuiltins(ATable);
   RegisterDeviceBuiltins(ATable);
+  RegisterTextModeBuiltins(ATable);
+  RegisterAreaBuiltins(ATable);
   RegisterFrameBuiltins(ATable);
   RegisterTextEffectBuiltins(ATable);
   RegisterCodeBufferBuiltins(ATable);

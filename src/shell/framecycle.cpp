@@ -8,6 +8,7 @@
 #include "config/configscripting.h"
 #include "files/screendata.h"
 #include "platform/tickcount.h"
+#include "render/framestate.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptinterpreter.h"
 
@@ -20,8 +21,9 @@ constexpr int MaxPriority = 40;
 constexpr uint32_t KeyCircuitDevice = 0x10000000;
 }  // namespace
 
-TFrameCycle::TFrameCycle(TScriptEngineTree& ATree, TScriptInterpreter& AInterpreter)
-    : fTree(ATree), fInterpreter(AInterpreter) {
+TFrameCycle::TFrameCycle(TScriptEngineTree& ATree, TScriptInterpreter& AInterpreter,
+                         TFrameState& AState)
+    : fTree(ATree), fInterpreter(AInterpreter), fState(AState) {
   QObject::connect(&Timer, &QTimer::timeout, [this] { TimerTimer(); });
   LCDRRTimer.setInterval(FrameRateInterval);
   QObject::connect(&LCDRRTimer, &QTimer::timeout, [this] { LCDRRTimerTimer(); });
@@ -83,29 +85,24 @@ void TFrameCycle::PollKeyCircuit() {
 void TFrameCycle::DrawDisplayStatus() {
   TScreenData* screen = CurrentScreen();
   if (!screen || ScreenCount() == 0) {
-    RowList.clear();
+    fState.RowList.clear();
     if (Hooks.RefreshLCDScreen) Hooks.RefreshLCDScreen();
     return;
   }
   if (!Transition.Running()) {
-    if (Hooks.Compose) Hooks.Compose(*screen, RowList, GfxRowList);
+    if (Hooks.Compose) Hooks.Compose(*screen, fState.RowList, fState.GfxRowList);
   } else {
     TransitionFrame();
     if (Transition.Finished()) {
-      Transition.Stop();
-      if (Hooks.LoadScreenCustomChars) Hooks.LoadScreenCustomChars(true);
+      SetTransitionKind(tkNone);
+      if (Hooks.LoadScreenCustomChars) Hooks.LoadScreenCustomChars();
     }
   }
   if (fInterpreter.SkipRefresh) {
     fInterpreter.SkipRefresh = false;
     return;
   }
-  if (ReloadCustomChars) {
-    if (Hooks.LoadScreenCustomChars) Hooks.LoadScreenCustomChars(false);
-    ReloadCustomChars = false;
-  } else if (CustomCharsRewrite) {
-    if (Hooks.SendChangedCustomChars) Hooks.SendChangedCustomChars();
-  }
+  if (Hooks.SendFrameCustomChars) Hooks.SendFrameCustomChars();
   if (Hooks.RefreshLCDScreen) Hooks.RefreshLCDScreen();
 }
 
@@ -113,9 +110,9 @@ void TFrameCycle::TransitionFrame() {
   int cols = 0, rows = 0;
   TextResolution(cols, rows);
   ChangeScriptStart = pixmora::platform::GetTickCount();
-  RowList.clear();
+  fState.RowList.clear();
   if (Transition.TransitionKind != tkHorizontalFlip) {
-    RowList = Transition.TextStep(cols, rows);
+    fState.RowList = Transition.TextStep(cols, rows);
     return;
   }
   const int angle = TScreenTransition::FlipAngle(Transition.TransitionProgress);
@@ -123,7 +120,7 @@ void TFrameCycle::TransitionFrame() {
     ChangeDisplay(Transition.TransitionTarget, false, false, true);
   // Scripts keep running during the flip.
   if (TScreenData* screen = CurrentScreen(); screen && Hooks.Compose)
-    Hooks.Compose(*screen, RowList, GfxRowList);
+    Hooks.Compose(*screen, fState.RowList, fState.GfxRowList);
   TDisplayBuffer* frame = Hooks.DisplayBuffer ? Hooks.DisplayBuffer() : nullptr;
   TDisplayBuffer* morph = Hooks.MorphingBuffer ? Hooks.MorphingBuffer() : nullptr;
   if (frame && morph) {
@@ -131,8 +128,8 @@ void TFrameCycle::TransitionFrame() {
   } else {
     Transition.TransitionProgress += float(Transition.TransitionSpeed);
   }
-  Flags.GfxChanged = true;
-  Flags.FullRender = true;
+  fState.GfxChanged = true;
+  fState.FullRender = true;
 }
 
 bool TFrameCycle::FindRegisteredTransition(int AValue, TTransitionKind& AKind, int& ASpeed) const {
@@ -164,19 +161,25 @@ void TFrameCycle::StartTransition(TTransitionKind AKind, int AValue, int ASpeed)
     if (TScreenData* current = CurrentScreen(); current && Hooks.Compose)
       Hooks.Compose(*current, Transition.OldRows, Transition.OldGfxRows);
     Init_ChangeDisplay();
-    Flags.RunHeader = true;
+    fState.RunHeader = true;
     Transition.NewRows.clear();
     Transition.NewGfxRows.clear();
     if (TScreenData* target = fScreens->Screen(AValue); target && Hooks.Compose)
       Hooks.Compose(*target, Transition.NewRows, Transition.NewGfxRows);
   }
   Transition.Start(AKind, AValue, ASpeed, cols, rows);
+  SetTransitionKind(AKind);
+}
+
+void TFrameCycle::SetTransitionKind(TTransitionKind AKind) {
+  Transition.TransitionKind = AKind;
+  fState.TransitionKind = AKind;
 }
 
 bool TFrameCycle::ChangeDisplay(int value, bool init, bool effects, bool CallLCDInit) {
   if (value < 0 || value >= ScreenCount()) return false;
   ChangeScriptStart = 0;
-  Flags.FullRefresh = Flags.RunHeader = Flags.GfxChanged = true;
+  fState.FullRefresh = fState.RunHeader = fState.GfxChanged = true;
   ChangeInProgress = true;
   const bool timerWasEnabled = Timer.isActive();
   Timer.stop();
@@ -203,9 +206,9 @@ bool TFrameCycle::ChangeDisplay(int value, bool init, bool effects, bool CallLCD
     if (!AvoidPluginCleanUp && Hooks.PluginCleanUp) Hooks.PluginCleanUp();
     AvoidPluginCleanUp = false;
     SetScreenByIndex(CurrentScreenIndex);
-    const bool reload = !Transition.Running();
-    if (reload) ReloadCustomChars = true;
-    if (Hooks.ClearCustomChars) Hooks.ClearCustomChars(reload);
+    // Without a transition the screen's own custom characters follow at the
+    // end of its first frame.
+    if (Hooks.ClearCustomChars) Hooks.ClearCustomChars(!Transition.Running());
     ChangeInProgress = false;
     SetTimerConfigInterval();
   }
@@ -221,7 +224,7 @@ void TFrameCycle::Init_ChangeDisplay() {
   local.Global = false;
   fTree.Remove(local);
   fTree.PredefinedElement().ResetColors();
-  Flags.GfxChanged = true;
+  fState.GfxChanged = true;
   fInterpreter.BlockStartTick = pixmora::platform::GetTickCount();
 }
 

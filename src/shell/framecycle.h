@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "render/frameflags.h"
 #include "shell/screentransition.h"
 
 class TConfigBase;
@@ -14,6 +13,7 @@ class TScreenData;
 class TScriptEngineTree;
 class TScriptInterpreter;
 class TDisplayBuffer;
+class TFrameState;
 
 // The heartbeat: a timer whose ticks poll the key circuit and, when the
 // display is ready, run one frame of the current screen; the one road by which
@@ -30,11 +30,13 @@ class TFrameCycle {
     // Composes a screen into text rows and graphic rows (scripts run).
     std::function<void(TScreenData& AScreen, QStringList& ARows, QStringList& AGfxRows)> Compose;
     std::function<void()> RefreshLCDScreen;
-    // Loads the current screen's custom characters and sends them.
-    std::function<void(bool AClear)> LoadScreenCustomChars;
-    // Sends the custom characters scripts changed in this frame.
-    std::function<void()> SendChangedCustomChars;
-    // Empties the custom-character store and the animation lists.
+    // Loads the current screen's custom characters afresh and sends them.
+    std::function<void()> LoadScreenCustomChars;
+    // The end of a frame: the screen's custom characters when a reload is due,
+    // else those scripts changed.
+    std::function<void()> SendFrameCustomChars;
+    // Empties the animation lists, and the custom-character store (a reload
+    // then follows) when AStore.
     std::function<void(bool AStore)> ClearCustomChars;
     // The rendering and device parts of the per-screen reset.
     std::function<void()> ResetScreenState;
@@ -64,7 +66,7 @@ class TFrameCycle {
   // Interval of the frames-per-second update.
   static constexpr int FrameRateInterval = 1000;
 
-  TFrameCycle(TScriptEngineTree& ATree, TScriptInterpreter& AInterpreter);
+  TFrameCycle(TScriptEngineTree& ATree, TScriptInterpreter& AInterpreter, TFrameState& AState);
 
   void SetScreens(TScreenConfig* AScreens) { fScreens = AScreens; }
   void SetConfig(TConfigBase* AConfig) { fConfig = AConfig; }
@@ -100,17 +102,12 @@ class TFrameCycle {
   QTimer Timer;
   QTimer LCDRRTimer;
   THooks Hooks;
-  TFrameFlags Flags;
   int CurrentScreenIndex = 0;
   int FrameCounter = 0;
   int LastFrameRate = 0;
-  QStringList RowList;
-  QStringList GfxRowList;
   TScreenTransition Transition;
   QStringList TransitionRegistry;
   bool ChangeInProgress = false;
-  bool ReloadCustomChars = false;
-  bool CustomCharsRewrite = false;
   bool AvoidPluginCleanUp = false;
   bool StartingUp = false;
   uint32_t ChangeScriptStart = 0;
@@ -123,9 +120,11 @@ class TFrameCycle {
   bool FindRegisteredTransition(int AValue, TTransitionKind& AKind, int& ASpeed) const;
   void TransitionFrame();
   void TextResolution(int& ACols, int& ARows) const;
+  void SetTransitionKind(TTransitionKind AKind);
 
   TScriptEngineTree& fTree;
   TScriptInterpreter& fInterpreter;
+  TFrameState& fState;
   TScreenConfig* fScreens = nullptr;
   TConfigBase* fConfig = nullptr;
   bool fToggled = false;

@@ -6,20 +6,37 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "files/packagefile.h"
+#include "render/customcharacters.h"
+#include "render/displaybuffer.h"
+#include "render/displayrefresh.h"
+#include "render/framestate.h"
+#include "render/screencomposition.h"
 #include "render/texteffects.h"
+#include "render/texteffectshook.h"
+#include "shell/engineviews.h"
+#include "shell/framecycle.h"
 #include "shell/logentrycallback.h"
 #include "shell/sharedconfigdatahost.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
       fInterpreter(fParser, fTree),
-      fFrameCycle(fTree, fInterpreter),
       fConfig(std::make_unique<TConfigBase>()),
       fOutputDevice(std::make_unique<TOutputDevice>()),
       fDeviceControl(std::make_unique<TDeviceControl>(*fConfig, *fOutputDevice)),
       fSharedConfigData(std::make_unique<TSharedConfigDataHost>()),
+      fFrameState(std::make_unique<TFrameState>()),
+      fFrameCycle(std::make_unique<TFrameCycle>(fTree, fInterpreter, *fFrameState)),
+      fComposition(std::make_unique<TScreenComposition>(*this)),
+      fCustomCharacters(std::make_unique<TCustomCharacters>()),
+      fRefresh(std::make_unique<TDisplayRefresh>(*this)),
+      fDisplayBuffer(std::make_unique<TDisplayBuffer>()),
+      fMorphingBuffer(std::make_unique<TDisplayBuffer>()),
       fTextEffects(std::make_unique<TTextEffects>()),
       fCodeBuffer(std::make_unique<TCodeBuffer>()) {
+  fTextEffectsHook = std::make_unique<TTextEffectsHook>(*this);
+  fRowEffects = fTextEffectsHook.get();
   fStatusLog.SetConfiguration(fConfig.get());
   // Controller libraries log through a plain C callback, which reaches the
   // engine created last.
@@ -35,16 +52,15 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   fInterpreter.StatusLog = [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
     StatusLog_Add(s, t, k);
   };
-  fInterpreter.ColorModeSupported = [this] { return fDisplay->DisplayProperties().ColorMode; };
-  fFrameCycle.Hooks.CodeBuffer_Add = [this](uint32_t ACode) {
-    return fCodeBuffer->CodeBuffer_Add(ACode);
-  };
+  fCustomCharacters->SetOutputDevice(fOutputDevice.get());
+  ConnectComponents();
   RegisterAllBuiltins(fHandlers);
 }
 
 TPixmoraClass::~TPixmoraClass() {
-  // The library is cleaned up and unloaded while the status log it may still
-  // write to exists.
+  // The frame cycle stops first; the library is cleaned up and unloaded while
+  // the status log it may still write to exists.
+  fFrameCycle.reset();
   fDeviceControl.reset();
   fOutputDevice.reset();
   if (LogEntryCallbackEngine() == this) SetLogEntryCallbackEngine(nullptr);
@@ -57,6 +73,14 @@ bool TPixmoraClass::ReadScriptDefinitions() {
                            [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
                              StatusLog_Add(s, t, k);
                            });
+}
+
+void TPixmoraClass::LoadScriptErrorTexts(const QString& ALanguage) {
+  fInterpreter.se_messages.Load([&ALanguage](const QString& AKey) {
+    QString value;
+    Package().Find(ALanguage, AKey, value);
+    return value;
+  });
 }
 
 void TPixmoraClass::StatusLog_Add(const QString& ASource, const QString& AText,
@@ -72,17 +96,11 @@ void TPixmoraClass::StatusLog_Step(const QString& AStepName) {
 void TPixmoraClass::UpdateSharedConfigData() {
   fSharedConfigData->SetSharedConfigData(TSharedConfigDataSource::From(
       *fOutputDevice, *fConfig->Device(), fScreenList->CurrentScreenIndex(),
-      fFrameCycle.Timer.isActive()));
+      fFrameCycle && fFrameCycle->Timer.isActive()));
 }
 
-void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
-  fScreenList = AScreens ? AScreens : &fNoScreens;
-}
-void TPixmoraClass::SetDisplay(TScriptDisplay* ADisplay) {
-  fDisplay = ADisplay ? ADisplay : &fNoDisplay;
-}
-void TPixmoraClass::SetFrameTimer(TScriptFrameTimer* ATimer) {
-  fFrameTimer = ATimer ? ATimer : &fNoFrameTimer;
+void TPixmoraClass::SetRowEffects(TRowEffectsHook* AEffects) {
+  fRowEffects = AEffects ? AEffects : fTextEffectsHook.get();
 }
 
 TScriptInternalFunctionPointer TPixmoraClass::FindScriptHandler(QStringView AName) {

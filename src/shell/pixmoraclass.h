@@ -15,18 +15,30 @@
 #include "shell/statuslog.h"
 #include "shell/statuslogtxt.h"
 
-class TConfigBase;
-class TOutputDevice;
-class TDeviceControl;
-class TSharedConfigDataHost;
-#include "shell/framecycle.h"
-
-class TTextEffects;
 class TCodeBuffer;
+class TConfigBase;
+class TCustomCharacters;
+class TDeviceControl;
+class TEngineDisplay;
+class TEngineFrameTimer;
+class TEngineScreenList;
+class TDisplayBuffer;
+class TDisplayRefresh;
+class TFrameCycle;
+class TFrameState;
+class TOutputDevice;
+class TRowEffectsHook;
+class TScreenComposition;
+class TScreenConfig;
+class TSharedConfigDataHost;
+class TTextEffects;
+class TUserInterface;
 
 // The engine object: owns the long-lived parts of a running Pixmora (parser,
-// element registry, interpreter, built-in table …) and is what every built-in
-// receives. The window and the headless run both drive one of these.
+// element registry, interpreter, built-in table, settings, output device,
+// frame cycle, composition and refresh …) and is what every built-in
+// receives. The window, the headless run and the offline renderer all drive
+// one of these; enginewiring.cpp connects its parts.
 class TPixmoraClass : public TScriptApplication {
  public:
   // AApplicationDirectory holds data/, controller/ and plugins/.
@@ -35,21 +47,21 @@ class TPixmoraClass : public TScriptApplication {
   TPixmoraClass(const TPixmoraClass&) = delete;
   TPixmoraClass& operator=(const TPixmoraClass&) = delete;
 
+  // --- The script language ----------------------------------------------------
   TScriptParser& Parser() { return fParser; }
   TScriptEngineTree& ScriptEngineTree() { return fTree; }
   TScriptInterpreter& Interpreter() { return fInterpreter; }
   TScriptHandlerTable& Handlers() { return fHandlers; }
   TScriptTemplate& ScriptTemplate() { return fScriptTemplate; }
-  TFrameCycle& FrameCycle() { return fFrameCycle; }
-
   QString DecodeScript(QStringView sl, bool dospaces, bool se) {
     return fInterpreter.DecodeScript(sl, dospaces, se);
   }
-
   // Reads data/scriptengine.xml of the application folder.
   bool ReadScriptDefinitions();
+  // Loads the script-error texts of a language from the package file.
+  void LoadScriptErrorTexts(const QString& ALanguage);
 
-  // --- Status log, device and shared record ---------------------------------
+  // --- Status log, settings, device and shared record -------------------------
   // Adds a line to the status log (and to "status.txt" while logging is on),
   // then tells OnStatusLog.
   void StatusLog_Add(const QString& ASource, const QString& AText, TLogInterfaceEntryKind AKind);
@@ -63,6 +75,8 @@ class TPixmoraClass : public TScriptApplication {
   void StatusLog_Step(const QString& AStepName);
 
   TConfigBase& Config() { return *fConfig; }
+  // The settings as the rendering reads them.
+  TConfigBase* Configuration() { return fConfig.get(); }
   TOutputDevice& OutputDevice() { return *fOutputDevice; }
   TDeviceControl& DeviceControl() { return *fDeviceControl; }
   TSharedConfigDataHost& SharedConfigData() { return *fSharedConfigData; }
@@ -70,9 +84,34 @@ class TPixmoraClass : public TScriptApplication {
   // script and the frame timer: at the end of start-up, on every attempt to
   // write a configuration section, and when scripts start, stop or pause.
   void UpdateSharedConfigData();
+  // The front-end message boxes go to; not owned, may be null.
+  void SetUserInterface(TUserInterface* AUserInterface) { fUserInterface = AUserInterface; }
+  TUserInterface* UserInterface() const { return fUserInterface; }
+
+  // --- Screens and frames ------------------------------------------------------
+  // The loaded scripts and the folder character files are found from; not owned.
+  void SetScreens(TScreenConfig* AScreens, const QString& ACollectionFolder);
+  TScreenConfig* Screens() const { return fScreens; }
+  QString CollectionFolder() const { return fCollectionFolder; }
+  // Sizes the display buffers and the text bitmap for the loaded device.
+  void AllocateDisplayBuffers();
+
+  TFrameCycle& FrameCycle() { return *fFrameCycle; }
+  TFrameState& FrameState() { return *fFrameState; }
+  TScreenComposition& Composition() { return *fComposition; }
+  TCustomCharacters& CustomCharacters() { return *fCustomCharacters; }
+  TDisplayRefresh& Refresh() { return *fRefresh; }
+  TDisplayBuffer& DisplayBuffer() { return *fDisplayBuffer; }
+  // The pixel frame the flip transition turns the display into.
+  TDisplayBuffer& MorphingBuffer() { return *fMorphingBuffer; }
+  TTextEffects& TextEffects() { return *fTextEffects; }
+  // The row effects the composition calls; null restores the text effects.
+  void SetRowEffects(TRowEffectsHook* AEffects);
+  TRowEffectsHook& RowEffects() { return *fRowEffects; }
+  TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
 
   // The screen list, the display and the frame timer as scripts see them.
-  // Null restores the empty stand-ins; the objects are not owned.
+  // Null restores the engine's own; the objects are not owned.
   void SetScreenList(TScriptScreenList* AScreens);
   void SetDisplay(TScriptDisplay* ADisplay);
   void SetFrameTimer(TScriptFrameTimer* ATimer);
@@ -80,23 +119,21 @@ class TPixmoraClass : public TScriptApplication {
   TScriptDisplay& Display() { return *fDisplay; }
   TScriptFrameTimer& FrameTimer() { return *fFrameTimer; }
 
-  // Row effects of the composition and the input codes waiting for scripts.
-  TTextEffects& TextEffects() { return *fTextEffects; }
-  TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
-
-  // TScriptApplication
+  // --- TScriptApplication ------------------------------------------------------
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
   TFunctionTreeHandler FindFunctionTreeHandler(QStringView AName) override;
   QString ApplicationDirectory() const override { return fApplicationDirectory; }
 
  private:
+  // enginewiring.cpp: the frame cycle's hooks and the views scripts get.
+  void ConnectComponents();
+
   QString fApplicationDirectory;
   TScriptParser fParser;
   TScriptEngineTree fTree;
   TScriptInterpreter fInterpreter;
   TScriptHandlerTable fHandlers;
   TScriptTemplate fScriptTemplate;
-  TFrameCycle fFrameCycle;
 
   TStatusLog fStatusLog;
   TStatusLogTxt fStatusLogTxt;
@@ -104,16 +141,28 @@ class TPixmoraClass : public TScriptApplication {
   std::unique_ptr<TOutputDevice> fOutputDevice;
   std::unique_ptr<TDeviceControl> fDeviceControl;
   std::unique_ptr<TSharedConfigDataHost> fSharedConfigData;
+  TUserInterface* fUserInterface = nullptr;
 
-  TScriptScreenList fNoScreens;
-  TScriptDisplay fNoDisplay;
-  TScriptFrameTimer fNoFrameTimer;
-  TScriptScreenList* fScreenList = &fNoScreens;
-  TScriptDisplay* fDisplay = &fNoDisplay;
-  TScriptFrameTimer* fFrameTimer = &fNoFrameTimer;
-
+  TScreenConfig* fScreens = nullptr;
+  QString fCollectionFolder;
+  std::unique_ptr<TFrameState> fFrameState;
+  std::unique_ptr<TFrameCycle> fFrameCycle;
+  std::unique_ptr<TScreenComposition> fComposition;
+  std::unique_ptr<TCustomCharacters> fCustomCharacters;
+  std::unique_ptr<TDisplayRefresh> fRefresh;
+  std::unique_ptr<TDisplayBuffer> fDisplayBuffer;
+  std::unique_ptr<TDisplayBuffer> fMorphingBuffer;
   std::unique_ptr<TTextEffects> fTextEffects;
+  std::unique_ptr<TRowEffectsHook> fTextEffectsHook;
+  TRowEffectsHook* fRowEffects = nullptr;
   std::unique_ptr<TCodeBuffer> fCodeBuffer;
+
+  std::unique_ptr<TEngineScreenList> fEngineScreens;
+  std::unique_ptr<TEngineDisplay> fEngineDisplay;
+  std::unique_ptr<TEngineFrameTimer> fEngineFrameTimer;
+  TScriptScreenList* fScreenList = nullptr;
+  TScriptDisplay* fDisplay = nullptr;
+  TScriptFrameTimer* fFrameTimer = nullptr;
 };
 
 // Registers the handlers of every built-in family (builtinregistry.cpp).

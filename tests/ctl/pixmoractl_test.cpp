@@ -1,6 +1,8 @@
 // pixmoractl as a user runs it.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 namespace {
@@ -62,4 +64,39 @@ TEST(Pixmoractl, EvaluatesAnExpression) {
 
   run = RunCtl({"eval"});
   EXPECT_EQ(run.ExitCode, 2);
+}
+
+TEST(Pixmoractl, RendersAScreenFrameByFrame) {
+  const QString demo = QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd";
+  TRun run = RunCtl({"render", demo, "--frames", "3"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 15);  // three frames of four rows and a "-"
+  EXPECT_EQ(lines[4], "-");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].size(), 20);
+  EXPECT_TRUE(lines[13].contains("Frame 3")) << lines[13].toStdString();
+
+  run = RunCtl({"render", demo, "--screen", "Icons", "--frames", "2", "--format", "json"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const QStringList frames = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(frames.size(), 2);
+  const QJsonObject first = QJsonDocument::fromJson(frames[0].toUtf8()).object();
+  const QJsonObject second = QJsonDocument::fromJson(frames[1].toUtf8()).object();
+  EXPECT_EQ(first["customChars"].toObject().size(), 8);  // the screen's characters, once
+  EXPECT_TRUE(first["textSent"].toBool());
+  EXPECT_TRUE(second["customChars"].toObject().isEmpty());
+  EXPECT_FALSE(second["textSent"].toBool());  // nothing changed
+
+  EXPECT_EQ(RunCtl({"render", demo, "--display", "text:bad"}).ExitCode, 2);
+  EXPECT_EQ(RunCtl({"render", demo, "--screen", "Nowhere"}).ExitCode, 1);
+}
+
+TEST(Pixmoractl, ChecksAScript) {
+  const QString fixtures = QStringLiteral(PIXMORA_FIXTURES) + "/render/render.sd";
+  TRun run = RunCtl({"check", fixtures, "--screen", "Broken"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Out.startsWith("6,0#Row 6 - ")) << run.Out.toStdString();
+  run = RunCtl({"check", fixtures, "--screen", "Rows"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_TRUE(run.Out.isEmpty());
 }

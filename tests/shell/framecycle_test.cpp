@@ -8,6 +8,9 @@
 #include "config/configscripting.h"
 #include "files/screendata.h"
 #include "platform/tickcount.h"
+#include "render/customcharacters.h"
+#include "render/framestate.h"
+#include "shell/framecycle.h"
 #include "shell/pixmoraclass.h"
 
 namespace {
@@ -29,14 +32,14 @@ class FrameCycle : public ::testing::Test {
     pixmora::platform::SetTickCountSource([this] { return fNow; });
     fEngine.ReadScriptDefinitions();
     TFrameCycle& cycle = Cycle();
-    cycle.SetScreens(&fScreens);
-    cycle.SetConfig(&fConfig);
+    fEngine.SetScreens(&fScreens, QString());
     cycle.Hooks.Compose = [this](TScreenData& AScreen, QStringList& ARows, QStringList&) {
       fEngine.Interpreter().BlockStartTick = fNow;
       ARows = QStringList{fEngine.DecodeScript(AScreen.cfg, false, false)};
       ++fCompositions;
     };
-    cycle.Hooks.RefreshLCDScreen = [this] { fSent.append(Cycle().RowList.join(u'|')); };
+    cycle.Hooks.RefreshLCDScreen = [this] { fSent.append(fEngine.FrameState().RowList.join(u'|')); };
+    cycle.Hooks.ReadyToReceive = [] { return true; };
     cycle.Hooks.TextResolution = [](int& ACols, int& ARows) { ACols = 20, ARows = 4; };
     cycle.Hooks.CodeBuffer_Add = [this](uint32_t ACode) {
       fCodes.append(ACode);
@@ -58,7 +61,7 @@ class FrameCycle : public ::testing::Test {
 
   uint32_t fNow = 1000;
   TPixmoraClass fEngine;
-  TConfigBase fConfig;
+  TConfigBase& fConfig = fEngine.Config();
   TScreenConfig fScreens;
   QStringList fSent;
   QList<uint32_t> fCodes;
@@ -66,7 +69,7 @@ class FrameCycle : public ::testing::Test {
 };
 
 TEST_F(FrameCycle, EmptyCollectionSendsAnEmptyDisplay) {
-  Cycle().RowList = QStringList{"old"};
+  fEngine.FrameState().RowList = QStringList{"old"};
   Frame();
   EXPECT_EQ(fSent, QStringList{""});
   EXPECT_EQ(fCompositions, 0);
@@ -94,8 +97,8 @@ TEST_F(FrameCycle, ScreenChangesAreCheckedAndResetTheScreen) {
   EXPECT_TRUE(Cycle().ChangeDisplay(1, false, true, true));
   EXPECT_TRUE(Cycle().Timer.isActive());
   EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
-  EXPECT_TRUE(Cycle().Flags.RunHeader && Cycle().Flags.FullRefresh);
-  EXPECT_TRUE(Cycle().ReloadCustomChars);
+  EXPECT_TRUE(fEngine.FrameState().RunHeader && fEngine.FrameState().FullRefresh);
+  EXPECT_TRUE(fEngine.CustomCharacters().ReloadCustomChars);
   // Non-global definitions of the screen left are gone; global ones stay.
   EXPECT_EQ(fEngine.ScriptEngineTree().Find(u"local"), nullptr);
   EXPECT_NE(fEngine.ScriptEngineTree().Find(u"kept"), nullptr);
@@ -212,7 +215,7 @@ TEST_F(FrameCycle, HorizontalFlipSwitchesHalfWay) {
   EXPECT_EQ(switchedAt, 10);  // the frame whose angle is 90
   EXPECT_EQ(frames, 18);
   EXPECT_FALSE(Cycle().ChangeInProgress);
-  EXPECT_TRUE(Cycle().Flags.FullRender);
+  EXPECT_TRUE(fEngine.FrameState().FullRender);
 }
 
 TEST_F(FrameCycle, RemoteCommands) {

@@ -1,0 +1,241 @@
+#include "render/screencomposition.h"
+
+#include "config/configbase.h"
+#include "device/outputdevice.h"
+#include "files/packagefile.h"
+#include "files/screendata.h"
+#include "platform/tickcount.h"
+#include "render/customcharacters.h"
+#include "render/displaybuffer.h"
+#include "render/displayrefresh.h"
+#include "render/drawobject.h"
+#include "render/framestate.h"
+#include "render/graphicrowdrawer.h"
+#include "render/roweffectshook.h"
+#include "shell/pixmoraclass.h"
+#include "shell/userinterface.h"
+
+const QString TScreenComposition::UnderlineMarker = QStringLiteral("\x0C\x0A");
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+QString Localized(TPixmoraClass& AEngine, const QString& AKey) {
+  QString language;
+  if (AEngine.Configuration()) language = AEngine.Configuration()->Application()->Language();
+  if (language.isEmpty()) language = QStringLiteral("English");
+  return Package_GetParameter(language, AKey);
+}
+
+}  // namespace
+
+TScreenComposition::TScreenComposition(TPixmoraClass& AEngine)
+    : fEngine(AEngine), fDrawObject(std::make_unique<TDrawObject>()) {
+  GfxMode_SetDefaultFont();
+  MeasuringFont = GfxFont;
+}
+
+TScreenComposition::~TScreenComposition() = default;
+
+void TScreenComposition::CreateDrawObject(int32_t AGraphicWidth, int32_t AGraphicHeight) {
+  fDrawObject->Allocate(4 * std::max(AGraphicWidth, AGraphicHeight));
+}
+
+void TScreenComposition::SetDrawObjectFont(const QString& AName, int32_t ASize,
+                                           TFontStyles AStyle) {
+  if (fDrawObject->SetDrawObjectFont(AName, ASize, AStyle)) return;
+  if (TUserInterface* ui = fEngine.UserInterface())
+    ui->MessageBox(QStringLiteral("Pixmora"), QStringLiteral("SelectObject on LOGFONT failed."),
+                   mbbOK, mbiError, mbrOK);
+}
+
+void TScreenComposition::GfxMode_SetDefaultFont() {
+  GfxFont = TGraphicFont();
+  GfxMode_SaveDefaultFont();
+}
+
+void TScreenComposition::ResetForScreen() {
+  PreviousGfxText.clear();
+  PreviousGfxRows.clear();
+}
+
+void TScreenComposition::DecodeScriptWithoutEffects(const TScreenData& ASc, QStringList& APlcd,
+                                                    QStringList& APlcdGfx) {
+  TRowEffectsHook& effects = fEngine.RowEffects();
+  effects.ClearOverlays();
+  DecodeScriptToLCDList(ASc.cfg, APlcd, APlcdGfx);
+  effects.ScrollTextRows(APlcd);
+  if (effects.TextLayoutUsed()) effects.LayoutTextRows(APlcd);
+  effects.ApplyOverlays(APlcd);
+}
+
+TScreenComposition::TBlock TScreenComposition::FindBlock(const QString& AScript,
+                                                         const QString& ABegin,
+                                                         const QString& AEnd) {
+  TBlock block;
+  const qsizetype begin = AScript.indexOf(ABegin);
+  const qsizetype end = AScript.indexOf(AEnd);
+  if (begin < 0 || end < 0) return block;
+  block.Present = true;
+  const qsizetype first = begin + ABegin.size();
+  block.Start = uint32_t(first + 1);
+  if (end > first) block.Text = AScript.mid(first, end - first);
+  return block;
+}
+
+void TScreenComposition::StartFrame() {
+  TScriptInterpreter& interpreter = fEngine.Interpreter();
+  interpreter.ContextDepth = 0;
+  interpreter.ScriptErrorList.clear();
+  fEngine.CustomCharacters().ResetForFrame();
+  TFrameState& frame = fEngine.FrameState();
+  frame.OverlayOutput = false;
+  fEngine.Refresh().StartFrame(frame.SimpleRender);
+  MeasuringFont = GfxFont;
+  fEngine.RowEffects().ResetOffsetAndAlignmentValues(false);
+  GfxEffectsFlag = false;
+  GfxRowsFlag = false;
+  interpreter.SkipRefresh = false;
+  UnderlineUsed = false;
+}
+
+void TScreenComposition::DecodeScriptToLCDList(const QString& AScript, QStringList& AList,
+                                               QStringList& AGList) {
+  TOutputDevice* device = &fEngine.OutputDevice();
+  const TOutputDeviceCapabilities capabilities = device ? device->Capabilities() : 0;
+  TScriptInterpreter& interpreter = fEngine.Interpreter();
+  TFrameState& frame = fEngine.FrameState();
+  StartFrame();
+
+  QString script = AScript;
+  script.remove(LineBreak);
+  const TBlock header = FindBlock(script, QStringLiteral("#Header"), QStringLiteral("#EndHeader"));
+  const TBlock text =
+      FindBlock(script, QStringLiteral("#TextMode"), QStringLiteral("#EndTextMode"));
+  const TBlock gfx = FindBlock(script, QStringLiteral("#GfxMode"), QStringLiteral("#EndGfxMode"));
+  frame.TextOutputEnabled = text.Present;
+  frame.GfxOutputEnabled = gfx.Present;
+
+  QString stopReport = LineBreak;
+  if (frame.RunHeader && !header.Text.isEmpty()) {
+    RunBlock(header, true, true, true, QStringLiteral("Header"), stopReport);
+    frame.RunHeader = false;
+    fEngine.DisplayBuffer().TakeSnapShot();
+  }
+
+  if (((capabilities & dcTextMode) || interpreter.ErrorCheckRunning) && !interpreter.SkipRefresh) {
+    AList.clear();
+    TBlock run = text;
+    const QString result =
+        RunBlock(run, false, true, false, QStringLiteral("TextMode"), stopReport);
+    if (!text.Text.isEmpty()) CutRows(result, AList);
+  }
+  ReadUnderlineMarkers(AList);
+
+  if (((capabilities & dcGraphicMode) || interpreter.ErrorCheckRunning) && !interpreter.SkipRefresh)
+    RunGraphicBlock(gfx, AGList, stopReport);
+
+  ShowStopReport(stopReport);
+}
+
+QString TScreenComposition::RunBlock(const TBlock& ABlock, bool AHeader, bool AText, bool AGfx,
+                                     const QString& AName, QString& AStopReport) {
+  TScriptInterpreter& interpreter = fEngine.Interpreter();
+  interpreter.HeaderContext = AHeader;
+  interpreter.TextContext = AText;
+  interpreter.GfxContext = AGfx;
+  TOutputDevice* device = &fEngine.OutputDevice();
+  if (AGfx && !AText) {
+    const TControllerInterfaceResolution r =
+        device ? device->GraphicModeResolution() : TControllerInterfaceResolution{};
+    Block.BlockWidth = int32_t(r.Width);
+    Block.BlockHeight = int32_t(r.Height);
+  } else {
+    const TControllerInterfaceResolution r =
+        device ? device->TextModeResolution() : TControllerInterfaceResolution{};
+    Block.BlockWidth = int32_t(r.Width);
+    Block.BlockHeight = int32_t(r.Height);
+  }
+  Block.CurrentRow = 1;
+  Block.CurrentAlignment = 0;
+  fEngine.RowEffects().BeginBlock(AHeader, AText, AGfx, Block.BlockWidth, Block.BlockHeight);
+  interpreter.DecodingStopped = false;
+  interpreter.BlockStartTick = pixmora::platform::GetTickCount();
+  // A block without text still sets its context; there is nothing to run.
+  if (ABlock.Text.isEmpty() && !(AGfx && !AText)) return {};
+  interpreter.ErrorPosition = ABlock.Start;
+  const QString result =
+      interpreter.DecodeScript(ABlock.Text, false, interpreter.ErrorCheckRunning);
+  if (interpreter.DecodingStopped)
+    AStopReport += QStringLiteral("#") + AName + QStringLiteral(" ... #End") + AName + LineBreak;
+  return result;
+}
+
+void TScreenComposition::CutRows(const QString& AResult, QStringList& AList) {
+  AList.append(AResult.split(LineBreak));
+}
+
+void TScreenComposition::ReadUnderlineMarkers(QStringList& AList) {
+  for (auto& column : UnderlineMatrix) column.fill(false);
+  if (!UnderlineUsed) return;
+  bool state = false;
+  for (int r = 0; r < AList.size() && r < UnderlineSize; ++r) {
+    QString row = AList.at(r);
+    int counter = 0;
+    qsizetype marker;
+    while ((marker = row.indexOf(UnderlineMarker)) >= 0) {
+      for (int c = counter; c < counter + marker && c <= UnderlineSize - 2; ++c)
+        UnderlineMatrix[size_t(c)][size_t(r)] = state;
+      counter += int(marker);
+      state = !state;
+      row.remove(0, marker + UnderlineMarker.size());
+    }
+    for (int c = counter; c < UnderlineSize; ++c) UnderlineMatrix[size_t(c)][size_t(r)] = state;
+    AList[r].remove(UnderlineMarker);
+  }
+}
+
+void TScreenComposition::RunGraphicBlock(const TBlock& ABlock, QStringList& AGList,
+                                         QString& AStopReport) {
+  TScriptInterpreter& interpreter = fEngine.Interpreter();
+  TFrameState& frame = fEngine.FrameState();
+  TDisplayBuffer& buffer = fEngine.DisplayBuffer();
+  TRowEffectsHook& effects = fEngine.RowEffects();
+  TDisplayRefresh& refresh = fEngine.Refresh();
+
+  effects.ClearGfxScrollingUsed();
+  AGList.clear();
+  const TDisplayBufferRotationMode rotationBefore = buffer.RotationMode();
+  const QString result =
+      RunBlock(ABlock, false, false, true, QStringLiteral("GfxMode"), AStopReport);
+  const TDisplayBufferRotationMode rotationAfter = buffer.RotationMode();
+  if (!frame.OverlayOutput) buffer.TakeSnapShot();
+  CutRows(result, AGList);
+
+  GfxEffectsFlag = effects.GfxEffectsUsed();
+  GfxRowsFlag = (result != PreviousGfxText && refresh.TextAreas().Count() > 0) ||
+                refresh.PreviousRefreshAreas().Count() > 0 || frame.FullRefresh;
+  PreviousGfxText = result;
+  if ((GfxRowsFlag || GfxEffectsFlag || frame.TransitionKind != 0) && !interpreter.SkipRefresh) {
+    TGraphicRowDrawer drawer(fEngine);
+    drawer.Draw(AGList, rotationBefore);
+    PreviousGfxRows = AGList;
+    GfxMode_RestoreDefaultFont();
+  }
+  buffer.SetRotation(rotationAfter, nullptr, nullptr);
+}
+
+void TScreenComposition::ShowStopReport(QString AStopReport) {
+  AStopReport.chop(2);
+  if (AStopReport.isEmpty()) return;
+  TFrameState& frame = fEngine.FrameState();
+  if (frame.FrameCycleRunning && frame.FrameCycleRunning() && frame.StopFrameCycle)
+    frame.StopFrameCycle();
+  TUserInterface* ui = fEngine.UserInterface();
+  if (!ui) return;
+  ui->MessageBox(
+      QStringLiteral("Pixmora ") + Localized(fEngine, QStringLiteral("Message_Hint")),
+      Localized(fEngine, QStringLiteral("Message_DecodingStop")) + LineBreak + AStopReport, mbbOK,
+      mbiError, mbrOK);
+}
