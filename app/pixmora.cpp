@@ -1,21 +1,101 @@
-// pixmora: the application. Options keep their own "name:value" syntax.
+// pixmora: the application. Options keep their own "name:value" syntax; see
+// `pixmora --help`.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <csignal>
+
+#include "shell/applicationlifecycle.h"
+#include "shell/commandline.h"
+#include "shell/framecycle.h"
+#include "shell/headlessuserinterface.h"
+#include "shell/pixmoraclass.h"
+
+namespace {
+
+// SIGTERM and SIGINT end the program through the event loop: the handler only
+// writes to a socket pair, the loop runs the short shutdown. A second SIGINT
+// ends the process at once.
+int gSignalSockets[2] = {-1, -1};
+volatile std::sig_atomic_t gSignalCount = 0;
+
+void OnSignal(int ASignal) {
+  if (ASignal == SIGINT && gSignalCount > 0) _exit(130);
+  gSignalCount = gSignalCount + 1;
+  const char byte = char(ASignal);
+  [[maybe_unused]] const ssize_t written = ::write(gSignalSockets[0], &byte, 1);
+}
+
+void InstallSignalHandlers() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalSockets) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = &OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// Without a display server (or when asked) the run is headless: Qt's
+// offscreen platform, no windows, message boxes on standard error.
+bool ChooseHeadless(const TCommandLine& ALine) {
+  if (ALine.Headless()) return true;
+  return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Pixmora"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(PIXMORA_VERSION));
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const TCommandLine commandLine(arguments);
   QTextStream out(stdout);
-  const QStringList args = app.arguments().mid(1);
-  if (args.contains(QStringLiteral("--version"))) {
+  if (commandLine.Version()) {
     out << "Pixmora " << PIXMORA_VERSION << Qt::endl;
     return 0;
   }
-  out << "Pixmora " << PIXMORA_VERSION
-      << ": drives small character and graphic displays with screens written in its script "
-         "language.\n"
-         "Try an expression with: pixmoractl --help"
-      << Qt::endl;
-  return 0;
+  if (commandLine.Help()) {
+    out << TCommandLine::HelpText();
+    return 0;
+  }
+  // The window front-end is not part of this build yet: every run is headless.
+  ChooseHeadless(commandLine);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Pixmora"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(PIXMORA_VERSION));
+  InstallSignalHandlers();
+
+  THeadlessUserInterface userInterface;
+  TPixmoraClass engine(QCoreApplication::applicationDirPath());
+  // The status log goes to "status.txt" when logging is on; --verbose shows it here too.
+  if (commandLine.Verbose())
+    engine.OnStatusLog = [](const QString& ASource, const QString& AText, TLogInterfaceEntryKind) {
+      QTextStream error(stderr);
+      error << "pixmora: " << (ASource.isEmpty() ? QString() : ASource + QStringLiteral(": "))
+            << AText << Qt::endl;
+    };
+  TApplicationLifeCycle lifeCycle(engine, userInterface, commandLine);
+  engine.FrameCycle().Hooks.Quit = [&] {
+    lifeCycle.Close();
+    QCoreApplication::quit();
+  };
+
+  QSocketNotifier signals(gSignalSockets[1], QSocketNotifier::Read);
+  QObject::connect(&signals, &QSocketNotifier::activated, [&] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t read = ::read(gSignalSockets[1], &byte, 1);
+    lifeCycle.SaveOnClose(true);
+    QCoreApplication::quit();
+  });
+
+  int exitCode = 0;
+  if (!lifeCycle.StartUp(exitCode)) return exitCode;
+  const int result = application.exec();
+  lifeCycle.SaveOnClose(true);
+  return result;
 }

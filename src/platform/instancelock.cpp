@@ -14,7 +14,9 @@ TInstanceLock::TInstanceLock(const QString& AName) {
   fLock->setStaleLockTime(0);  // only a dead owner makes a lock stale
 }
 
-TInstanceLock::~TInstanceLock() { Unlock(); }
+TInstanceLock::~TInstanceLock() {
+  Unlock();
+}
 
 bool TInstanceLock::TryLock() {
   if (fLock->isLocked()) return true;

@@ -12,9 +12,13 @@ void TTextEffectsHook::BeginBlock(bool AHeader, bool AText, bool AGfx, int32_t A
   fEngine.TextEffects().BeginBlock(block, AWidth, AHeight);
 }
 
-void TTextEffectsHook::AdvanceRow() { fEngine.TextEffects().AdvanceRow(); }
+void TTextEffectsHook::AdvanceRow() {
+  fEngine.TextEffects().AdvanceRow();
+}
 
-void TTextEffectsHook::ClearOverlays() { fEngine.TextEffects().BeginComposition(); }
+void TTextEffectsHook::ClearOverlays() {
+  fEngine.TextEffects().BeginComposition();
+}
 
 void TTextEffectsHook::ResetOffsetAndAlignmentValues(bool AResetSaved) {
   fEngine.TextEffects().ResetOffsetAndAlignmentValues(AResetSaved);
@@ -48,7 +52,9 @@ void TTextEffectsHook::SetRowAlignment(bool AGraphicSet, int ARow, int32_t AAlig
   (AGraphicSet ? effects.GraphicSet() : effects.TextSet()).Alignment(ARow) = AAlignment;
 }
 
-void TTextEffectsHook::ClearGfxScrollingUsed() { fEngine.TextEffects().GfxScrollingUsed = false; }
+void TTextEffectsHook::ClearGfxScrollingUsed() {
+  fEngine.TextEffects().GfxScrollingUsed = false;
+}
 
 bool TTextEffectsHook::GfxEffectsUsed() const {
   return fEngine.TextEffects().GraphicEffectsUsed();

@@ -2,10 +2,16 @@
 
 TCommandLine::TCommandLine(const QStringList& AArguments) {
   for (const QString& argument : AArguments) {
-    if (argument == u"--headless") fHeadless = true;
-    else if (argument == u"--help" || argument == u"-h") fHelp = true;
-    else if (argument == u"--version") fVersion = true;
-    else fArguments.append(argument);
+    if (argument == u"--headless")
+      fHeadless = true;
+    else if (argument == u"--help" || argument == u"-h")
+      fHelp = true;
+    else if (argument == u"--version")
+      fVersion = true;
+    else if (argument == u"--verbose")
+      fVerbose = true;
+    else
+      fArguments.append(argument);
   }
   for (const QString& argument : fArguments) fJoined += argument + QStringLiteral("\r\n");
 }
@@ -51,5 +57,6 @@ QString TCommandLine::HelpText() {
       "  splash:0|1, useskin:0|1, lcdpreview:0|1, menu:N, charfile:FILE\n"
       "\n"
       "  --headless            run without windows (also chosen without a display server)\n"
+      "  --verbose             echo every status-log line on standard error\n"
       "  --version             print the version\n");
 }

@@ -23,6 +23,8 @@ class TCommandLine {
   bool Headless() const { return fHeadless; }
   bool Help() const { return fHelp; }
   bool Version() const { return fVersion; }
+  // Every status-log line is echoed on standard error.
+  bool Verbose() const { return fVerbose; }
   // "safe:1" stands for holding Shift at start: no delay, no welcome script,
   // no automatic start of script processing.
   bool SafeStart() const { return IsOne(QStringLiteral("safe")); }
@@ -35,4 +37,5 @@ class TCommandLine {
   bool fHeadless = false;
   bool fHelp = false;
   bool fVersion = false;
+  bool fVerbose = false;
 };

@@ -73,4 +73,3 @@ class TEngineFrameTimer : public TScriptFrameTimer {
  private:
   TPixmoraClass& fEngine;
 };
-

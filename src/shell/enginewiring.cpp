@@ -15,8 +15,8 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
-#include "shell/framecycle.h"
 #include "shell/engineviews.h"
+#include "shell/framecycle.h"
 #include "shell/pixmoraclass.h"
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
@@ -66,8 +66,8 @@ void TPixmoraClass::ConnectComponents() {
   hooks.LoadScreenCustomChars = [this] {
     if (const TScreenData* screen = fScreens ? fScreens->currentscreen : nullptr)
       fCustomCharacters->LoadSpecChars(screen->speccharfile, fCustomCharacters->CustomCharStore,
-                                       true, fCollectionFolder,
-                                       &fCustomCharacters->LockedPositions, true);
+                                       true, fCollectionFolder, &fCustomCharacters->LockedPositions,
+                                       true);
   };
   hooks.ClearCustomChars = [this](bool AStore) { fCustomCharacters->ResetForScreen(!AStore); };
   hooks.ResetScreenState = [this] {

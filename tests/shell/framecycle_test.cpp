@@ -1,3 +1,5 @@
+#include "shell/framecycle.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,7 +12,6 @@
 #include "platform/tickcount.h"
 #include "render/customcharacters.h"
 #include "render/framestate.h"
-#include "shell/framecycle.h"
 #include "shell/pixmoraclass.h"
 
 namespace {
@@ -38,7 +39,9 @@ class FrameCycle : public ::testing::Test {
       ARows = QStringList{fEngine.DecodeScript(AScreen.cfg, false, false)};
       ++fCompositions;
     };
-    cycle.Hooks.RefreshLCDScreen = [this] { fSent.append(fEngine.FrameState().RowList.join(u'|')); };
+    cycle.Hooks.RefreshLCDScreen = [this] {
+      fSent.append(fEngine.FrameState().RowList.join(u'|'));
+    };
     cycle.Hooks.ReadyToReceive = [] { return true; };
     cycle.Hooks.TextResolution = [](int& ACols, int& ARows) { ACols = 20, ARows = 4; };
     cycle.Hooks.CodeBuffer_Add = [this](uint32_t ACode) {

@@ -1,0 +1,401 @@
+#include "shell/applicationlifecycle.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "config/configbase.h"
+#include "device/codebuffer.h"
+#include "device/devicecontrol.h"
+#include "device/outputdevice.h"
+#include "files/languagelist.h"
+#include "files/packagefile.h"
+#include "files/pathrules.h"
+#include "files/scriptcollection.h"
+#include "platform/instancelock.h"
+#include "platform/randomgenerator.h"
+#include "render/customcharacters.h"
+#include "render/displayrefresh.h"
+#include "shell/framecycle.h"
+#include "shell/pixmoraclass.h"
+#include "shell/sharedconfigdatahost.h"
+#include "shell/userinterface.h"
+
+namespace {
+// The language used while none is configured and for texts a language lacks.
+const QString DefaultLanguage = QStringLiteral("English");
+// Exit codes of a start-up that ends the program.
+constexpr int ExitNormal = 0;
+constexpr int ExitFailure = 1;
+}  // namespace
+
+TApplicationLifeCycle::TApplicationLifeCycle(TPixmoraClass& AEngine, TUserInterface& AUserInterface,
+                                             const TCommandLine& ACommandLine)
+    : fEngine(AEngine), fUserInterface(AUserInterface), fCommandLine(ACommandLine) {
+  TScriptCollection::THooks hooks;
+  hooks.RemoveUserDefinedElements = [this] {
+    TScriptEngineMatchParameter userDefined;
+    userDefined.Option = {moUserDefined};
+    userDefined.UserDefined = true;
+    fEngine.ScriptEngineTree().Remove(userDefined);
+  };
+  hooks.ScriptTemplate = [this] { return fEngine.ScriptTemplate().Compile(2); };
+  hooks.ChangeDisplay = [this](int AIndex) {
+    fEngine.FrameCycle().ChangeDisplay(AIndex, true, false, true);
+  };
+  fCollection = std::make_unique<TScriptCollection>(fEngine.Config(), fUserInterface, hooks);
+  fEngine.SetUserInterface(&fUserInterface);
+  // The settings are written only when the program allows it; every attempt
+  // refreshes the shared record.
+  fEngine.Config().OnWrite = [this](TConfigManager*, bool& ACancel) {
+    if (WriteVetoed()) ACancel = true;
+    fEngine.UpdateSharedConfigData();
+  };
+}
+
+TApplicationLifeCycle::~TApplicationLifeCycle() = default;
+
+void TApplicationLifeCycle::Step(const char* AName) {
+  fEngine.StatusLog_Step(QString::fromLatin1(AName));
+}
+
+QString TApplicationLifeCycle::Text(const QString& AKey) const {
+  QString value;
+  if (!Package().Find(fLanguage.isEmpty() ? DefaultLanguage : fLanguage, AKey, value))
+    Package().Find(DefaultLanguage, AKey, value);
+  return value;
+}
+
+void TApplicationLifeCycle::ShowErrorAndStop(const QString& AKey) {
+  fUserInterface.ShowError(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error")),
+                           Text(AKey));
+}
+
+bool TApplicationLifeCycle::WriteVetoed() const {
+  if (fConfigurationWritten || fConfigMode) return true;
+  if (fStarting && !fReadingConfiguration) return true;
+  return fEventScriptRunning;
+}
+
+bool TApplicationLifeCycle::ReadConfiguration() {
+  TConfigBase& config = fEngine.Config();
+  const QString folder = config.Session()->Path.UserSpecific.Configuration;
+  fReadingConfiguration = true;
+  for (const auto& section : config.ManagerList()) {
+    QString readError;
+    if (section->Read(folder, readError)) continue;
+    fAnySectionFailed = true;
+    const QString filename = section->FilenameIn(folder);
+    QString writeError;
+    if (!QFile::exists(filename)) {
+      // A first run: the defaults become the file without asking.
+      if (fConfigMode || section->Write(writeError)) continue;
+    }
+    const QString text = QStringLiteral("Loading ") + filename +
+                         QStringLiteral(" failed.\r\n\r\n") + readError +
+                         (writeError.isEmpty() ? QString() : "\r\n" + writeError) +
+                         QStringLiteral(
+                             "\r\n\r\nDo you want to create a new file?\r\n\r\n"
+                             "The application will terminate if you answer with no "
+                             "or if you close the dialog.");
+    if (!fUserInterface.AskYesNo(QStringLiteral("Pixmora Error"), text, true)) {
+      fReadingConfiguration = false;
+      return false;
+    }
+    // The unreadable file is kept beside the new one, so no setting is lost for good.
+    if (QFile::exists(filename)) {
+      QFile::remove(filename + QStringLiteral(".broken"));
+      QFile::copy(filename, filename + QStringLiteral(".broken"));
+    }
+    section->Reset();
+    if (!fConfigMode) section->Write();
+  }
+  fReadingConfiguration = false;
+  return true;
+}
+
+void TApplicationLifeCycle::ApplyCommandLine() {
+  TConfigBase& config = fEngine.Config();
+  const TCommandLine& line = fCommandLine;
+  fConfigMode = line.IsOne(QStringLiteral("configmode"));
+  if (auto value = line.Option(QStringLiteral("controller")))
+    config.Device()->SetControllerWorkingDirectory(QStringLiteral("controller/") + *value + u'/');
+  if (auto value = line.Option(QStringLiteral("scriptfile")))
+    config.Scripting()->SetScriptCollection(ToInternalPath(*value));
+  if (line.Option(QStringLiteral("splash")))
+    config.Application()->SetSplashScreen(line.IsOne(QStringLiteral("splash")));
+  if (line.Option(QStringLiteral("welcome"))) {
+    TConfigScriptExecutionEvent* welcome = config.Application()->ScriptExecution()->OnStartUp();
+    welcome->SetEnabled(line.IsOne(QStringLiteral("welcome")));
+    bool ok = false;
+    const int duration = line.Option(QStringLiteral("delay")).value_or(QString()).toInt(&ok);
+    if (welcome->Enabled() && ok && duration >= 0) welcome->SetDuration(quint16(duration));
+  }
+  if (line.Option(QStringLiteral("useskin")))
+    config.Application()->SetSkinEnabled(line.IsOne(QStringLiteral("useskin")));
+}
+
+bool TApplicationLifeCycle::ChooseLanguage() {
+  const QString appFolder = fEngine.ApplicationDirectory();
+  const std::vector<TLanguage> languages =
+      ReadLanguageList(appFolder + QStringLiteral("/data/localization.xml"));
+  if (languages.empty()) {
+    ShowErrorAndStop(QStringLiteral("Message_NoLanguagesDefsFound"));
+    return false;
+  }
+  TConfigApplication& application = *fEngine.Config().Application();
+  // Without a window there is no chooser: the first language is taken.
+  if (application.Language().isEmpty()) application.SetLanguage(languages.front().Name);
+  fLanguage = application.Language();
+  return true;
+}
+
+void TApplicationLifeCycle::LoadCollection() {
+  fCollection->LoadAtStartUp();
+  const QString filename = fCollection->CollectionFilename();
+  fEngine.SetScreens(&fCollection->Screens(), SeperatePathFromFilename(filename));
+}
+
+void TApplicationLifeCycle::SelectStartScript() {
+  TConfigBase& config = fEngine.Config();
+  const TConfigScriptExecutionEvent* after =
+      config.Application()->ScriptExecution()->AfterStartUp();
+  int index = config.Scripting()->ScriptIndex();
+  if (after->Enabled()) index = after->ScriptIndex();
+  if (auto script = fCommandLine.Option(QStringLiteral("script"))) index = script->toInt();
+  const int count = fCollection->Screens().Count();
+  index = std::clamp(index, 0, std::max(count - 1, 0));
+  fStartScriptIndex = index;
+  fCollection->SetCurrentIndex(index);
+  fEngine.FrameCycle().CurrentScreenIndex = index;
+}
+
+bool TApplicationLifeCycle::LoadController() {
+  TDeviceControl& device = fEngine.DeviceControl();
+  Step("PrepareLCDInitialization()");
+  if (!device.InitPortDriver())
+    fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoPortDriverDetected, ekError);
+  Step("SearchLCDDriver()");
+  device.GetAvailLCDDlls();
+  Step("LoadLCDDriver()");
+  const TDeviceControl::TLoadControllerResult result = device.LoadLCDDriver();
+  if (result == TDeviceControl::lcrNoControllers || result == TDeviceControl::lcrFailed) {
+    ShowErrorAndStop(QStringLiteral("Message_CannotFindLCDDLLs"));
+    return false;
+  }
+  return true;
+}
+
+void TApplicationLifeCycle::LoadCharacterSet() {
+  Step("LoadCustomChars()");
+  TCustomCharacters& characters = fEngine.CustomCharacters();
+  characters.ScriptFolder = fEngine.Config().Session()->Path.UserSpecific.Script;
+  const QString appFolder = fEngine.ApplicationDirectory();
+  characters.CharSetNames.clear();
+  TCustomCharacters::LoadSpecCharsEx(appFolder + QStringLiteral("/data/charset.cd"),
+                                     characters.CharSetPatterns, characters.CharSetNames,
+                                     appFolder);
+}
+
+void TApplicationLifeCycle::RunFor(int ASeconds) {
+  if (ASeconds <= 0) return;
+  QEventLoop loop;
+  QTimer::singleShot(ASeconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void TApplicationLifeCycle::RunWelcomeScript() {
+  TConfigScriptExecutionEvent* welcome =
+      fEngine.Config().Application()->ScriptExecution()->OnStartUp();
+  if (fCommandLine.SafeStart() || !welcome->Enabled() || fCollection->Screens().Count() == 0)
+    return;
+  Step("ProcessWelcomeScript()");
+  TFrameCycle& cycle = fEngine.FrameCycle();
+  const bool scriptGiven = fCommandLine.Option(QStringLiteral("script")).has_value();
+  if (!scriptGiven && !cycle.ChangeDisplay(welcome->ScriptIndex(), false, true, true)) return;
+  fEventScriptRunning = true;
+  const bool timerWasActive = cycle.Timer.isActive();
+  cycle.DrawDisplayStatus();
+  cycle.Timer.start();
+  RunFor(welcome->Duration());
+  if (!scriptGiven) cycle.ChangeDisplay(fStartScriptIndex, false, true, true);
+  if (fCommandLine.IsOne(QStringLiteral("clearscreen"))) fEngine.Refresh().LCD_ClearScreen();
+  if (!timerWasActive) cycle.Timer.stop();
+  fEventScriptRunning = false;
+}
+
+bool TApplicationLifeCycle::StartUp(int& AExitCode) {
+  AExitCode = ExitNormal;
+  TConfigBase& config = fEngine.Config();
+  fEngine.CodeBuffer().Clear();
+  fStarting = true;
+
+  // Settings and folders.
+  const QString appFolder = fEngine.ApplicationDirectory();
+  config.Session()->SetPaths(
+      appFolder, fCommandLine.GetCommandLineParameter(QStringLiteral("configpath"), {}));
+  QString message;
+  if (!config.Session()->CreateUserFolders(message)) fUserInterface.ShowError("Pixmora", message);
+  pixmora::platform::Randomize();
+  Package_Configure(appFolder, &fUserInterface);
+  fConfigMode = fCommandLine.IsOne(QStringLiteral("configmode"));
+  if (!ReadConfiguration()) {
+    AExitCode = ExitFailure;
+    return false;
+  }
+  if (fAnySectionFailed) {
+    config.Window()->Main()->SetX(5);
+    config.Window()->Main()->SetY(5);
+  }
+  ApplyCommandLine();
+
+  // One instance at a time.
+  if (!fCommandLine.IsOne(QStringLiteral("multipleinstances"))) {
+    fInstanceLock =
+        std::make_unique<pixmora::platform::TInstanceLock>(QStringLiteral("PixmoraMutex"));
+    if (!fInstanceLock->TryLock()) {
+      fInstanceLock.reset();
+      return false;
+    }
+  }
+  if (!ChooseLanguage()) {
+    AExitCode = ExitFailure;
+    return false;
+  }
+  fEngine.SetStatusMessages(fLanguage);
+  fEngine.ScriptEngineTree().BindingScriptElementFailedText =
+      fEngine.StatusLogTxt().BindingScriptElementFailed;
+  fEngine.StatusLog().Clear();
+  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().StartingApp, ekInfo);
+
+  Step("Splash.Create()");
+  Step("SetTCPProperties()");
+  Step("LoadMessages()");
+  Step("PDH.Initialize()");
+  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoPDHDetected, ekAttention);
+  Step("FillFunctionTree()");
+  fEngine.ReadScriptDefinitions();
+  fEngine.LoadScriptErrorTexts(fLanguage);
+  fEngine.Interpreter().AntiHangUpProtection = config.Scripting()->AntiHangUpProtection();
+  fEngine.Interpreter().AntiHangUpProtectionDelay = config.Scripting()->AntiHangUpProtectionDelay();
+  Step("GetPredefinedScripts()");
+  Step("GetLCDKeyPorts()");
+  fEngine.DeviceControl().GetLCDKeyPorts();
+  Step("LoadScriptDefinitions()");
+  LoadCollection();
+  SelectStartScript();
+  if (!LoadController()) {
+    AExitCode = ExitFailure;
+    return false;
+  }
+  LoadCharacterSet();
+  Step("InitializeLCD()");
+  fEngine.DeviceControl().LCD_Initialize(true, true);
+  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoWinAmpPluginDetected, ekAttention);
+  Step("InstallScreenSaverHook()");
+  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().ScreenSaverHookNotInstalled, ekAttention);
+  fEngine.FrameCycle().SetTimerConfigInterval();
+  RunWelcomeScript();
+  Step("CreateSharedMemorySegment()");
+  fEngine.SharedConfigData().CreateFileMappingHost();
+  fEngine.UpdateSharedConfigData();
+  if (fCommandLine.IsOne(QStringLiteral("shutdown"))) {
+    SaveOnClose(false);
+    return false;
+  }
+  Step("SetCurrentScript()");
+  TFrameCycle& cycle = fEngine.FrameCycle();
+  cycle.StartingUp = true;
+  cycle.ChangeDisplay(fStartScriptIndex, false, false, true);
+  const bool afterStartUp = config.Application()->ScriptExecution()->AfterStartUp()->Enabled();
+  if ((afterStartUp || AutoRun) && !fCommandLine.SafeStart()) {
+    Step("BeginScriptProcessing()");
+    cycle.Btn_ToggleClick(true);
+  } else {
+    cycle.DrawDisplayStatus();
+  }
+  cycle.StartingUp = false;
+  fStarting = false;
+  fEngine.DeviceControl().Starting = false;
+  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().StartingAppEnd, ekInfo);
+  if (fAnySectionFailed) WriteAllSections();
+  fEngine.UpdateSharedConfigData();
+  return true;
+}
+
+void TApplicationLifeCycle::WriteAllSections() {
+  for (const auto& section : fEngine.Config().ManagerList()) section->Write();
+}
+
+void TApplicationLifeCycle::Minimize() {
+  TConfigScriptExecutionEvent* event =
+      fEngine.Config().Application()->ScriptExecution()->OnMinimize();
+  if (!event->Enabled()) return;
+  TFrameCycle& cycle = fEngine.FrameCycle();
+  fEventScriptRunning = true;
+  const int previous = cycle.CurrentScreenIndex;
+  const bool timerWasActive = cycle.Timer.isActive();
+  if (cycle.ChangeDisplay(event->ScriptIndex(), false, true, true)) {
+    cycle.DrawDisplayStatus();
+    cycle.Timer.start();
+    RunFor(event->Duration());
+    cycle.ChangeDisplay(previous, false, true, true);
+    fEngine.Refresh().LCD_ClearScreen();
+    if (!timerWasActive) cycle.Timer.stop();
+  }
+  fEventScriptRunning = false;
+}
+
+void TApplicationLifeCycle::Close() {
+  if (fShutDownDone) return;
+  TConfigScriptExecutionEvent* event = fEngine.Config().Application()->ScriptExecution()->OnClose();
+  TFrameCycle& cycle = fEngine.FrameCycle();
+  if (event->Enabled() && cycle.ChangeDisplay(event->ScriptIndex(), false, true, true)) {
+    cycle.DrawDisplayStatus();
+    cycle.Timer.start();
+    RunFor(event->Duration());
+  }
+  SaveOnClose(false);
+}
+
+void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
+  if (fShutDownDone) return;
+  fShutDownDone = true;
+  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().ClosingApp, ekInfo);
+  TFrameCycle& cycle = fEngine.FrameCycle();
+  fStarting = false;
+  Step("WriteConfig()");
+  WriteAllSections();
+  fConfigurationWritten = true;
+  cycle.Timer.stop();
+  cycle.LCDRRTimer.stop();
+  Step("RemoveHelp()");
+  Step("RemoveScreenSaverHook()");
+  Step("TerminateFTPUpload()");
+  try {
+    if (fCommandLine.IsOne(QStringLiteral("clearscreen"))) {
+      Step("ClearLCD()");
+      fEngine.DeviceControl().LCD_Initialize(false, true);
+    }
+    Step("CleanUpLCD()");
+    fEngine.OutputDevice().CleanUp();
+    Step("ClosePortDriver()");
+    fEngine.DeviceControl().FreePortDriver();
+    Step("CloseSharedMemorySegment()");
+    fEngine.SharedConfigData().DestroyFileMapping();
+    if (!ASessionEnd) {
+      Step("RemoveGUI()");
+      Step("ClosePreview()");
+    }
+    Step("ClearMemory()");
+    Step("CleanUpPlugin()");
+    fEngine.OutputDevice().Unload(false);
+  } catch (...) {
+    // The remaining steps of a failing shutdown are skipped; the program ends anyway.
+  }
+  Step("RemoveMutex()");
+  if (fInstanceLock) fInstanceLock->Unlock();
+  Step("TerminateApplication()");
+  fEngine.StatusLog().Clear();
+}

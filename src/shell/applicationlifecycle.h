@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "shell/commandline.h"
+
+class TPixmoraClass;
+class TScriptCollection;
+class TUserInterface;
+namespace pixmora::platform {
+class TInstanceLock;
+}
+
+// The program's life around the frame cycle: the ordered start-up (settings,
+// languages, script names, collection, port driver, controller, display,
+// welcome script, shared record), the event scripts, the write veto of the
+// settings, and the ordered shutdown. Every named step logs a line.
+// Steps that show windows are the front-end's; a headless run logs them only.
+class TApplicationLifeCycle {
+ public:
+  TApplicationLifeCycle(TPixmoraClass& AEngine, TUserInterface& AUserInterface,
+                        const TCommandLine& ACommandLine);
+  ~TApplicationLifeCycle();
+
+  // Runs the start-up. False when the program must end now (a second
+  // instance, no languages, no controller, "shutdown:1"); AExitCode tells how.
+  bool StartUp(int& AExitCode);
+  // The shutdown; ASessionEnd is the short form of a session ending (or a
+  // signal). Runs once.
+  void SaveOnClose(bool ASessionEnd);
+  // A close request: the close event script, then the shutdown.
+  void Close();
+  // The minimize event script (the front-end hides the window first).
+  void Minimize();
+
+  bool Starting() const { return fStarting; }
+  bool ShutDownDone() const { return fShutDownDone; }
+  TScriptCollection& Collection() { return *fCollection; }
+  int StartScriptIndex() const { return fStartScriptIndex; }
+
+  // Whether a headless run starts script processing on its own (it has no run button).
+  bool AutoRun = true;
+
+ private:
+  void Step(const char* AName);
+  bool ReadConfiguration();
+  void ApplyCommandLine();
+  bool ChooseLanguage();
+  void LoadCollection();
+  void SelectStartScript();
+  bool LoadController();
+  void LoadCharacterSet();
+  void RunWelcomeScript();
+  // Runs the frame timer for ASeconds while the event loop turns.
+  void RunFor(int ASeconds);
+  bool WriteVetoed() const;
+  void WriteAllSections();
+  QString Text(const QString& AKey) const;
+  void ShowErrorAndStop(const QString& AKey);
+
+  TPixmoraClass& fEngine;
+  TUserInterface& fUserInterface;
+  TCommandLine fCommandLine;
+  std::unique_ptr<TScriptCollection> fCollection;
+  std::unique_ptr<pixmora::platform::TInstanceLock> fInstanceLock;
+  QString fLanguage;
+  int fStartScriptIndex = 0;
+  bool fStarting = true;
+  bool fReadingConfiguration = false;
+  bool fEventScriptRunning = false;
+  bool fConfigMode = false;
+  bool fAnySectionFailed = false;
+  bool fShutDownDone = false;
+  bool fConfigurationWritten = false;
+};

@@ -1,0 +1,152 @@
+// The program's start-up and shutdown, in process and as a user runs it.
+#include "shell/applicationlifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "config/configbase.h"
+#include "device/outputdevice.h"
+#include "files/scriptcollection.h"
+#include "shell/framecycle.h"
+#include "shell/headlessuserinterface.h"
+#include "shell/pixmoraclass.h"
+
+namespace {
+
+class ApplicationLifeCycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fTemp.isValid());
+    // Lock file and shared record of our own, apart from a running Pixmora.
+    qputenv("XDG_RUNTIME_DIR", fTemp.path().toLocal8Bit());
+    qputenv("PIXMORA_SHARED_CONFIG_DATA_NAME", "/PixmoraLifeCycleTest");
+  }
+  QString UserFolder() const { return fTemp.path() + "/user"; }
+  QString ConfigFolder() const { return UserFolder() + "/config"; }
+  QStringList Options(const QStringList& AMore) const {
+    return QStringList{"configpath:" + UserFolder(),
+                       "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd"} +
+           AMore;
+  }
+  // A hash of every settings file, to see whether anything was written.
+  QByteArray ConfigurationHash() const {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& name : QDir(ConfigFolder()).entryList(QDir::Files, QDir::Name)) {
+      QFile file(ConfigFolder() + "/" + name);
+      if (file.open(QIODevice::ReadOnly)) hash.addData(name.toUtf8() + file.readAll());
+    }
+    return hash.result();
+  }
+
+  QTemporaryDir fTemp;
+};
+
+TEST_F(ApplicationLifeCycle, FirstRunCreatesEverySettingsFileAndRunsTheDemo) {
+  THeadlessUserInterface ui(nullptr, false);
+  TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+  TApplicationLifeCycle life(engine, ui, TCommandLine(Options({"controller:recorder"})));
+  int exitCode = -1;
+  ASSERT_TRUE(life.StartUp(exitCode));
+  EXPECT_EQ(QDir(ConfigFolder()).entryList(QDir::Files).size(), 8);
+  EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join("\n").toStdString();
+  EXPECT_EQ(engine.Config().Window()->Main()->X(), 5);
+  EXPECT_TRUE(engine.OutputDevice().Loaded());
+  EXPECT_GT(life.Collection().Screens().Count(), 0);
+  EXPECT_TRUE(engine.FrameCycle().Running());  // a headless run starts processing itself
+  EXPECT_FALSE(engine.StatusLog().Count() == 0);
+  life.SaveOnClose(false);
+  EXPECT_FALSE(engine.OutputDevice().Loaded());
+  EXPECT_FALSE(engine.FrameCycle().Timer.isActive());
+  // The options given are settings now.
+  TConfigBase stored;
+  QString message;
+  ASSERT_TRUE(stored.Scripting()->Read(ConfigFolder(), message));
+  EXPECT_TRUE(stored.Scripting()->ScriptCollection().endsWith("demo.sd"));
+}
+
+TEST_F(ApplicationLifeCycle, ConfigModeLeavesEverySettingsFileAsItWas) {
+  {
+    THeadlessUserInterface ui(nullptr, false);
+    TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+    TApplicationLifeCycle life(engine, ui, TCommandLine(Options({"controller:recorder"})));
+    int exitCode = 0;
+    ASSERT_TRUE(life.StartUp(exitCode));
+    life.SaveOnClose(false);
+  }
+  const QByteArray before = ConfigurationHash();
+  THeadlessUserInterface ui(nullptr, false);
+  TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+  TApplicationLifeCycle life(engine, ui,
+                             TCommandLine(Options({"controller:preview", "configmode:1"})));
+  int exitCode = 0;
+  ASSERT_TRUE(life.StartUp(exitCode));
+  life.SaveOnClose(false);
+  EXPECT_EQ(ConfigurationHash(), before);
+}
+
+TEST_F(ApplicationLifeCycle, UnknownControllerFallsBackToThePreview) {
+  THeadlessUserInterface ui(nullptr, false);
+  TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+  TApplicationLifeCycle life(engine, ui, TCommandLine(Options({"controller:nosuchthing"})));
+  int exitCode = 0;
+  ASSERT_TRUE(life.StartUp(exitCode));
+  EXPECT_EQ(engine.OutputDevice().Filename(), "libpreview.so");
+  life.SaveOnClose(false);
+}
+
+TEST_F(ApplicationLifeCycle, ASecondInstanceEndsUnlessAllowed) {
+  THeadlessUserInterface ui(nullptr, false);
+  TPixmoraClass first(QStringLiteral(PIXMORA_APP_DIR));
+  TApplicationLifeCycle firstLife(first, ui, TCommandLine(Options({"controller:preview"})));
+  int exitCode = 0;
+  ASSERT_TRUE(firstLife.StartUp(exitCode));
+  {
+    TPixmoraClass second(QStringLiteral(PIXMORA_APP_DIR));
+    TApplicationLifeCycle secondLife(second, ui, TCommandLine(Options({"controller:preview"})));
+    EXPECT_FALSE(secondLife.StartUp(exitCode));
+    EXPECT_EQ(exitCode, 0);
+  }
+  {
+    TPixmoraClass third(QStringLiteral(PIXMORA_APP_DIR));
+    TApplicationLifeCycle thirdLife(
+        third, ui, TCommandLine(Options({"controller:preview", "multipleinstances:1"})));
+    EXPECT_TRUE(thirdLife.StartUp(exitCode));
+    thirdLife.SaveOnClose(false);
+  }
+  firstLife.SaveOnClose(false);
+}
+
+TEST_F(ApplicationLifeCycle, TheProgramStartsAndEndsOnSignal) {
+  QProcess pixmora;
+  pixmora.start(QStringLiteral(PIXMORA_APP_DIR "/pixmora"),
+                Options({"--headless", "controller:recorder"}));
+  ASSERT_TRUE(pixmora.waitForStarted());
+  // Wait for the shared record that marks the end of the start-up.
+  QProcess status;
+  bool running = false;
+  for (int attempt = 0; attempt < 100 && !running; ++attempt) {
+    status.start(QStringLiteral(PIXMORA_APP_DIR "/pixmoractl"), {"status"});
+    status.waitForFinished();
+    running = status.exitCode() == 0 && status.readAllStandardOutput().contains("Status: 1");
+    if (!running) pixmora.waitForFinished(100);
+  }
+  EXPECT_TRUE(running);
+  pixmora.terminate();
+  ASSERT_TRUE(pixmora.waitForFinished(10000));
+  EXPECT_EQ(pixmora.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(pixmora.exitCode(), 0) << pixmora.readAllStandardError().toStdString();
+
+  QProcess once;
+  once.start(QStringLiteral(PIXMORA_APP_DIR "/pixmora"),
+             Options({"controller:recorder", "shutdown:1"}));
+  ASSERT_TRUE(once.waitForFinished(10000));
+  EXPECT_EQ(once.exitCode(), 0);
+}
+
+}  // namespace
