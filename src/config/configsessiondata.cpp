@@ -14,7 +14,7 @@ QString WithoutTrailingSeparators(QString AFolder) {
 
 QString TConfigSessionData::DefaultUserDataFolder() {
   QString base = qEnvironmentVariable("XDG_DATA_HOME");
-  // The base directory specification asks to ignore relative values.
+  // The XDG base directory rules ignore relative values.
   if (base.isEmpty() || QFileInfo(base).isRelative())
     base = QDir::homePath() + QStringLiteral("/.local/share");
   return WithoutTrailingSeparators(base) + QStringLiteral("/pixmora");

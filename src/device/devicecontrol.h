@@ -103,7 +103,7 @@ class TDeviceControl {
   // The options page's information page of a controller folder.
   std::function<void(const QString& AWorkingDirectory)> OnShowControllerHelp;
   std::function<void()> OnRefreshUserInterface;
-  // Display buffers sized for the device (Part of the display buffer).
+  // Display buffers sized for the device.
   std::function<void()> OnReallocateDisplayBuffers;
   // The work bitmap of graphic text (4 x the larger graphic side) and the
   // graphic text state.

@@ -31,7 +31,7 @@ const TAssociationInfo& Info(TFileAssociationKind AKind) {
   return infos[AKind];
 }
 
-// Quotes an Exec argument as the desktop entry specification asks.
+// Quotes an Exec argument the way desktop entries require.
 QString QuoteExecArgument(const QString& AArgument) {
   static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
   bool needsQuotes = false;
