@@ -8,6 +8,7 @@
 
 #include "platform/randomgenerator.h"
 #include "script/builtincall.h"
+#include "script/builtinreading.h"
 #include "shell/pixmoraclass.h"
 
 namespace {
@@ -20,27 +21,13 @@ constexpr int MaxTruncDecimals = 17;
 constexpr double DegreesToRadians = std::numbers::pi / 180;
 constexpr double RadiansToDegrees = 180 / std::numbers::pi;
 
-// Commas inside nested calls never split; the last argument is the rest.
-constexpr TBuiltinCall::TSplitMode kSplit = TBuiltinCall::smSearchCharAtDepthZero;
-
-const TScriptNumberFormat& NumberFormat(TPixmoraClass& AEngine) {
-  return AEngine.Parser().FloatConversionFormatSetting();
-}
-
-// Integer reading that ignores a failure and takes the value read so far.
-int32_t ReadIntegerSoFar(TPixmoraClass& AEngine, QStringView AText) {
-  int32_t value = 0;
-  NumberFormat(AEngine).TryTextToInt(AText, value);
-  return value;
-}
-
 // Evaluates the one argument, applies AFunction and writes a finite result in
 // the general format; an unreadable argument or a result that is no finite
 // number (a negative root, an overflow) gives an empty text.
 template <typename TFunction>
 QString EvaluateFunction(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse,
                          TFunction AFunction) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString argument = call.TakeRest();
   double x = 0;
   if (!NumberFormat(AEngine).TryTextToFloat(argument, x)) return call.Finish();
@@ -80,7 +67,7 @@ QString EvaluateArcCos(TPixmoraClass& e, QStringView& tmp, bool spaces, bool cse
 
 // %Math.Pi(): the argument text, if any, is skipped without being evaluated.
 QString EvaluatePi(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   return call.Finish(NumberFormat(AEngine).FloatToText(std::numbers::pi));
 }
 
@@ -106,7 +93,7 @@ TDecimalsArguments ReadDecimalsArguments(TPixmoraClass& AEngine, TBuiltinCall& A
 
 // %Math.Round(x [, decimals]): fixed format, halves away from zero.
 QString EvaluateRound(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const TDecimalsArguments arguments = ReadDecimalsArguments(AEngine, call, MaxRoundDecimals);
   double x = 0;
   if (!NumberFormat(AEngine).TryTextToFloat(arguments.X, x)) x = 0;
@@ -120,7 +107,7 @@ constexpr double Int64Bound = 9223372036854775808.0;
 // decimals the fixed format with d + 1 decimals minus its last digit, so the
 // digit after the last one kept is rounded before it is dropped.
 QString EvaluateTrunc(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const TDecimalsArguments arguments = ReadDecimalsArguments(AEngine, call, MaxTruncDecimals);
   const TScriptNumberFormat& format = NumberFormat(AEngine);
   const QString fallback = format.FloatToFixedText(0, arguments.Decimals);
@@ -141,7 +128,7 @@ constexpr uint32_t ShiftCountMask = 31;
 
 // %Math.Shl(value, count): shifted left in 32 bits, written signed.
 QString EvaluateShl(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const uint32_t value = uint32_t(ReadIntegerSoFar(AEngine, call.Next()));
   const uint32_t count = uint32_t(ReadIntegerSoFar(AEngine, call.TakeRest())) & ShiftCountMask;
   return call.Finish(QString::number(int32_t(value << count)));
@@ -149,7 +136,7 @@ QString EvaluateShl(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool 
 
 // %Math.Shr(value, count): the 32-bit pattern shifted right, zeros entering.
 QString EvaluateShr(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const uint32_t value = uint32_t(ReadIntegerSoFar(AEngine, call.Next()));
   const uint32_t count = uint32_t(ReadIntegerSoFar(AEngine, call.TakeRest())) & ShiftCountMask;
   return call.Finish(QString::number(int32_t(value >> count)));
@@ -158,9 +145,10 @@ QString EvaluateShr(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool 
 // %Math.Random(n): 0 to n - 1 (for a negative n, n + 1 to 0); "-1" when n is
 // no integer.
 QString EvaluateRandom(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   int32_t n = 0;
-  if (!NumberFormat(AEngine).TryTextToInt(call.TakeRest(), n)) return call.Finish(QStringLiteral("-1"));
+  if (!NumberFormat(AEngine).TryTextToInt(call.TakeRest(), n))
+    return call.Finish(QStringLiteral("-1"));
   const uint32_t range = n < 0 ? uint32_t(0) - uint32_t(n) : uint32_t(n);
   const int64_t value = pixmora::platform::RandomBelow(range);
   return call.Finish(QString::number(n < 0 ? -value : value));

@@ -7,27 +7,14 @@
 
 #include "builtins/texthelpers.h"
 #include "script/builtincall.h"
+#include "script/builtinreading.h"
 #include "shell/pixmoraclass.h"
 
 namespace {
 
-// Commas inside nested calls never split; the last argument is the rest.
-constexpr TBuiltinCall::TSplitMode kSplit = TBuiltinCall::smSearchCharAtDepthZero;
-
-const TScriptNumberFormat& NumberFormat(TPixmoraClass& AEngine) {
-  return AEngine.Parser().FloatConversionFormatSetting();
-}
-
-// Integer reading that ignores a failure and takes the value read so far.
-int32_t ReadIntegerSoFar(TPixmoraClass& AEngine, QStringView AText) {
-  int32_t value = 0;
-  NumberFormat(AEngine).TryTextToInt(AText, value);
-  return value;
-}
-
 // %Str.Copy(text, start, count): count characters from the 1-based start.
 QString EvaluateStrCopy(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString text = call.Next();
   const int64_t start = std::max(ReadIntegerSoFar(AEngine, call.Next()), 1);
   const int64_t count = ReadIntegerSoFar(AEngine, call.TakeRest());
@@ -37,7 +24,7 @@ QString EvaluateStrCopy(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
 
 // %Str.Pos(needle, text): 1-based position of the first occurrence, 0 if none.
 QString EvaluatePos(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString needle = call.Next();
   const QString text = call.TakeRest();
   const qsizetype index = needle.isEmpty() ? -1 : text.indexOf(needle);
@@ -46,13 +33,13 @@ QString EvaluatePos(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool 
 
 // %Str.Length(text): the number of UTF-16 code units.
 QString EvaluateStrLength(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   return call.Finish(QString::number(call.TakeRest().size()));
 }
 
 // %Str.Trim(text): without leading and trailing blanks and control characters.
 QString EvaluateStrTrim(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString text = call.TakeRest();
   qsizetype begin = 0, end = text.size();
   while (begin < end && text[begin].unicode() <= 32) ++begin;
@@ -90,7 +77,7 @@ QString ReplaceText(const QString& AText, const QString& AOld, const QString& AN
 // %Str.Replace(text, old, new [, flags]): the flags are read as written, not
 // evaluated: "ReplaceAll" and "IgnoreCase" anywhere in them.
 QString EvaluateStrReplace(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString text = call.Next();
   const QString oldText = call.Next();
   bool flagsFollow = false;
@@ -111,26 +98,26 @@ QString CutAtNull(QString AText) {
 
 // %Str.Upper(text): "a" to "z" made upper case.
 QString EvaluateUpperCase(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   return call.Finish(CutAtNull(DoUpCase(call.TakeRest())));
 }
 
 // %Str.Lower(text): "A" to "Z" made lower case.
 QString EvaluateLowerCase(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   return call.Finish(CutAtNull(DoLowCase(call.TakeRest())));
 }
 
 // %Convert.ToByte(text): the code of the first character, 0 for an empty text.
 QString EvaluateToByte(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString text = call.TakeRest();
   return call.Finish(QString::number(text.isEmpty() ? 0 : text[0].unicode()));
 }
 
 // %Convert.ToChar(code): the character with the low 16 bits of code.
 QString EvaluateToChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const uint32_t code = uint32_t(ReadIntegerSoFar(AEngine, call.TakeRest()));
   return call.Finish(QString(QChar(char16_t(code & 0xFFFF))));
 }
@@ -170,7 +157,7 @@ QString FormatTime(uint32_t ACount, QString AFormat) {
 // %Convert.AsTime(milliseconds, format): days "d", hours "h", minutes "m",
 // seconds "s" and thousandths "n" put into the format text.
 QString EvaluateAsTime(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString milliseconds = call.Next();
   const QString format = call.TakeRest();
   int64_t count = 0;

@@ -6,12 +6,10 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "script/builtincall.h"
+#include "script/builtinreading.h"
 #include "shell/pixmoraclass.h"
 
 namespace {
-
-// Commas inside nested calls never split; the last argument is the rest.
-constexpr TBuiltinCall::TSplitMode kSplit = TBuiltinCall::smSearchCharAtDepthZero;
 
 bool ReadNumber(TPixmoraClass& AEngine, const QString& AText, int64_t& AValue) {
   return AEngine.Parser().FloatConversionFormatSetting().TryTextToInt64(AText, AValue);
@@ -21,7 +19,7 @@ bool ReadNumber(TPixmoraClass& AEngine, const QString& AText, int64_t& AValue) {
 template <typename TAction>
 QString WithNumber(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse,
                    TAction AAction) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   int64_t value = 0;
   if (ReadNumber(AEngine, call.TakeRest(), value)) AAction(AEngine.DeviceControl(), value);
   return call.Finish();
@@ -62,7 +60,7 @@ QString EvaluateOutports(TPixmoraClass& e, QStringView& tmp, bool spaces, bool c
 
 // %LCD.Symbol(index, state): the state's low byte goes to the device.
 QString EvaluateSetSymbol(TPixmoraClass& e, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(e.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(e.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString indexText = call.Next();
   const QString stateText = call.TakeRest();
   int64_t index = 0, state = 0;
@@ -75,7 +73,7 @@ QString EvaluateSetSymbol(TPixmoraClass& e, QStringView& tmp, bool spaces, bool 
 // BufferSize. "Get" takes the oldest code away, "Read" leaves it; "Encoded"
 // keeps the device number in the top four bits.
 QString EvaluateInput(TPixmoraClass& e, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(e.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(e.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString command = call.TakeRest();
   TCodeBuffer& codes = e.CodeBuffer();
   const int count = codes.Count();

@@ -4,12 +4,11 @@
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "script/builtincall.h"
+#include "script/builtinreading.h"
 #include "script/numberformat.h"
 #include "shell/pixmoraclass.h"
 
 namespace {
-
-constexpr TBuiltinCall::TSplitMode kSplit = TBuiltinCall::smSearchCharAtDepthZero;
 
 // Four evaluated integers, failures ignored (the digits read so far count).
 struct TCorners {
@@ -29,7 +28,7 @@ TCorners ReadCorners(TPixmoraClass& AEngine, TBuiltinCall& ACall) {
 // index drops that one.
 QString CleanUpAreas(TPixmoraClass& AEngine, TDisplayAreaTable& ATable, QStringView& tmp,
                      bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString argument = call.TakeRest();
   int32_t index = 0;
   if (argument.isEmpty() || argument == QLatin1String("All"))
@@ -42,14 +41,14 @@ QString CleanUpAreas(TPixmoraClass& AEngine, TDisplayAreaTable& ATable, QStringV
 }
 
 QString EvaluateTextArea(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const TCorners c = ReadCorners(AEngine, call);
   AEngine.Refresh().AddTextArea(c.X1, c.Y1, c.X2, c.Y2);
   return call.Finish();
 }
 
 QString EvaluateRefreshArea(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const TCorners c = ReadCorners(AEngine, call);
   AEngine.Refresh().AddRefreshArea(c.X1, c.Y1, c.X2, c.Y2, false, 0);
   return call.Finish();
@@ -70,7 +69,7 @@ QString EvaluateCleanUpInvertArea(TPixmoraClass& AEngine, QStringView& tmp, bool
 
 // %Gfx.Clear(): an empty frame, sent whole.
 QString EvaluateCleanUpVRAM(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   TDisplayRefresh& refresh = AEngine.Refresh();
   refresh.ClearGfxVRAM();
   refresh.PreviousRefreshAreas().SetCount(0);

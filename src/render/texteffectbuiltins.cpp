@@ -7,29 +7,16 @@
 #include "render/texteffectshook.h"
 #include "render/textlayout.h"
 #include "script/builtincall.h"
+#include "script/builtinreading.h"
 #include "shell/pixmoraclass.h"
 
 namespace {
-
-// Commas inside nested calls never split; the last argument is the rest.
-constexpr TBuiltinCall::TSplitMode kSplit = TBuiltinCall::smSearchCharAtDepthZero;
-
-const TScriptNumberFormat& NumberFormat(TPixmoraClass& AEngine) {
-  return AEngine.Parser().FloatConversionFormatSetting();
-}
-
-// Integer reading that ignores a failure and takes the value read so far.
-int32_t ReadIntegerSoFar(TPixmoraClass& AEngine, QStringView AText) {
-  int32_t value = 0;
-  NumberFormat(AEngine).TryTextToInt(AText, value);
-  return value;
-}
 
 // %Format.Scroll(direction, style, speed, width [, resetonchange [, delay [, cycles]]])
 // "Vertical" scrolls the row list in text blocks (the width is the number of
 // rows shown); any other direction scrolls the current row in its window.
 QString EvaluateScrolling(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString direction = call.Next();
   const QString style = call.Next();
   const QString speedText = call.Next();
@@ -70,7 +57,7 @@ QString EvaluateScrolling(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
 // %Format.Offset(direction, value [, row]): "Horizontal" moves the row by
 // value columns (pixels), "Vertical" moves it and the rows below it down.
 QString EvaluateOffset(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   bool separator = false;
   const QStringView directionPiece = call.NextRaw(&separator);
   const QString direction = call.Evaluate(directionPiece, separator);
@@ -104,7 +91,7 @@ QString EvaluateOffset(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
 // Aligns the current row and every row begun after it in the block.
 QString SetAlignment(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse,
                      TRowAlignment AAlignment) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   TTextEffects& effects = AEngine.TextEffects();
   TRowEffectContext& context = effects.Context();
   effects.CurrentSet().Alignment(context.CurrentRow - 1) = AAlignment;
@@ -136,7 +123,7 @@ QString EvaluateAlignCenter(TPixmoraClass& AEngine, QStringView& tmp, bool space
 // %Format.Overlay(column, row, text): writes text at the 0-based cell after
 // the layout of the text rows; an empty column or row counts as 0.
 QString EvaluateOverlay(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   QString column = call.Next();
   QString row = call.Next();
   const QString text = call.TakeRest();

@@ -7,12 +7,11 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "script/builtincall.h"
+#include "script/builtinreading.h"
 #include "script/numberformat.h"
 #include "shell/pixmoraclass.h"
 
 namespace {
-
-constexpr TBuiltinCall::TSplitMode kSplit = TBuiltinCall::smSearchCharAtDepthZero;
 
 // The integer reading; true only when the whole text is an integer.
 bool ReadInteger(TPixmoraClass& AEngine, QStringView AText, int32_t& AValue) {
@@ -23,7 +22,7 @@ bool ReadInteger(TPixmoraClass& AEngine, QStringView AText, int32_t& AValue) {
 // %Common.CreateNewLine(count, x, y): count new rows (1 when absent or not a
 // number); in a graphic block each new row starts at (x, y) when they are given.
 QString EvaluateNewLine(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const TScriptInterpreter& interpreter = AEngine.Interpreter();
   int32_t count = 1;
   if (!call.AtEnd()) {
@@ -51,7 +50,7 @@ QString EvaluateNewLine(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
 
 // %Format.Underline(text): the text between two underline markers.
 QString EvaluateUnderline(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString text = call.TakeRest();
   if (text.isEmpty()) return call.Finish();
   AEngine.Composition().UnderlineUsed = true;
@@ -61,14 +60,14 @@ QString EvaluateUnderline(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
 
 // %LCD.TextMode(flag): text output on for this frame with "1", off otherwise.
 QString EvaluateTxtMode(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   AEngine.FrameState().TextOutputEnabled = call.TakeRest() == QLatin1String("1");
   return call.Finish();
 }
 
 // %Char.Custom(position): the character that shows a custom character.
 QString EvaluateCustomChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   int32_t position = 0;
   if (!ReadInteger(AEngine, call.TakeRest(), position)) return call.Finish(QStringLiteral(" "));
   return call.Finish(QString(AEngine.CustomCharacters().CharacterOf(position)));
@@ -76,7 +75,7 @@ QString EvaluateCustomChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces
 
 // %Char.Load(file): reads a character file for %Char.Store.
 QString EvaluateCustomCharLoad(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString file = ExpandEnvironmentStrings(call.TakeRest());
   TCustomCharacters& characters = AEngine.CustomCharacters();
   characters.LoadSpecChars(file, characters.LoadedCustomChars, false, characters.ScriptFolder,
@@ -87,7 +86,7 @@ QString EvaluateCustomCharLoad(TPixmoraClass& AEngine, QStringView& tmp, bool sp
 // %Char.Store(index, position): puts character index of the loaded file into
 // the screen's set; it is sent at the end of the frame.
 QString EvaluateCustomCharStore(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   int32_t index = 0;
   int32_t position = 0;
   const bool indexRead = ReadInteger(AEngine, call.Next(), index);
@@ -105,7 +104,7 @@ QString EvaluateCustomCharStore(TPixmoraClass& AEngine, QStringView& tmp, bool s
 // %Char.Animate(file, frames, delay, position): steps a custom character
 // through the first frames lines of a file, one step every delay frames.
 QString EvaluateAnimChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
-  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, kSplit);
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const QString file = call.Next();
   int32_t frames = 1;
   int32_t delay = 1;
