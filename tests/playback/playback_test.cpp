@@ -108,6 +108,20 @@ TEST(Playback, ChangeScriptSwitchesOnceItsDelayHasPassed) {
   EXPECT_EQ(frames[13].Rows[0], Padded("After"));
 }
 
+TEST(Playback, ATransitionRestartsTheWaitOfTheScreenItLeadsTo) {
+  const std::vector<TFrame> frames = Render("Before transition", 16);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(frames[size_t(i)].Rows[0], Padded("Before"));
+  // "Falling" over four frames; the new screen's script ran once to compose it.
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(frames[size_t(i)].Rows[0], Padded("Waiting 1"));
+  // Its 500 ms count from the last transition frame: the sixth frame after it
+  // switches (not shown), the seventh shows the next screen.
+  for (int i = 8; i < 13; ++i)
+    EXPECT_EQ(frames[size_t(i)].Rows[0], Padded(QString("Waiting %1").arg(i - 6)));
+  EXPECT_EQ(frames[13].Rows[0], Padded("Waiting 6"));
+  EXPECT_FALSE(frames[13].TextSent);
+  EXPECT_EQ(frames[14].Rows[0], Padded("After"));
+}
+
 // The rows a transition frame should show, step AStep (0-based) with its speed.
 QStringList TransitionRows(const QString& AKind, int AStep, int ASpeed, const QStringList& ADisplay) {
   const int p = AStep / ASpeed;
