@@ -122,6 +122,14 @@ TEST(Playback, ATransitionRestartsTheWaitOfTheScreenItLeadsTo) {
   EXPECT_EQ(frames[14].Rows[0], Padded("After"));
 }
 
+TEST(Playback, ATransitionStartedInAUserFunctionKeepsTheNewScreensVariables) {
+  const std::vector<TFrame> frames = Render("Change in a function", 10);
+  EXPECT_EQ(frames[4].Rows[0], Padded("Counting 1"));  // the transition's first frame
+  // After the four "Falling" frames the header's counter goes on.
+  EXPECT_EQ(frames[8].Rows[0], Padded("Counting 2"));
+  EXPECT_EQ(frames[9].Rows[0], Padded("Counting 3"));
+}
+
 // The rows a transition frame should show, step AStep (0-based) with its speed.
 QStringList TransitionRows(const QString& AKind, int AStep, int ASpeed, const QStringList& ADisplay) {
   const int p = AStep / ASpeed;
