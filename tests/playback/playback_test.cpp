@@ -99,7 +99,8 @@ TEST(Playback, ChangeScriptSwitchesOnceItsDelayHasPassed) {
   // 96 ms frames; the wait starts at the first frame, so the twelfth frame
   // (1056 ms later) is the first at which 1000 ms have passed.
   const std::vector<TFrame> frames = Render("Wait", 14);
-  for (int i = 0; i < 11; ++i) EXPECT_EQ(frames[size_t(i)].Rows[0], Padded(QString("Wait %1").arg(i + 1)));
+  for (int i = 0; i < 11; ++i)
+    EXPECT_EQ(frames[size_t(i)].Rows[0], Padded(QString("Wait %1").arg(i + 1)));
   // The switching frame is not shown: the display keeps what it had.
   EXPECT_EQ(frames[11].Rows[0], Padded("Wait 11"));
   EXPECT_FALSE(frames[11].TextSent);
@@ -131,7 +132,8 @@ TEST(Playback, ATransitionStartedInAUserFunctionKeepsTheNewScreensVariables) {
 }
 
 // The rows a transition frame should show, step AStep (0-based) with its speed.
-QStringList TransitionRows(const QString& AKind, int AStep, int ASpeed, const QStringList& ADisplay) {
+QStringList TransitionRows(const QString& AKind, int AStep, int ASpeed,
+                           const QStringList& ADisplay) {
   const int p = AStep / ASpeed;
   QStringList rows;
   for (int k = 0; k < 4; ++k) {
@@ -281,8 +283,8 @@ TEST(Playback, HorizontalFlipTurnsToTheNextScreenHalfWay) {
     flip.push_back(LitPixels(renderer.Controller()));
     EXPECT_EQ(renderer.Controller().BitmapsSent().size(), 1) << "frame " << frames;  // whole
   }
-  EXPECT_EQ(switchedAt, 10);  // angles 0, 10, .. 90
-  EXPECT_EQ(frames, 18);      // 180 / 10
+  EXPECT_EQ(switchedAt, 10);                   // angles 0, 10, .. 90
+  EXPECT_EQ(frames, 18);                       // 180 / 10
   EXPECT_EQ(flip[0].Count, fromScreen.Count);  // 0 degrees: unchanged
   // Turned sideways the picture is squeezed into the middle columns.
   EXPECT_GT(flip[8].Left, fromScreen.Left);
