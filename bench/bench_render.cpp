@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 
+#include "config/configscripting.h"
 #include "render/offlinerenderer.h"
 
 namespace {
@@ -17,13 +18,15 @@ void BM_DemoScreenFrame(benchmark::State& AState) {
     AState.SkipWithError(error.toStdString().c_str());
     return;
   }
+  // The demonstration moves on by itself; a benchmark measures one screen.
+  renderer.Configuration().Scripting()->SetScriptLocked(true);
   const int screen = int(AState.range(0));
   renderer.EnterScreen(screen);
   renderer.RunFrame();  // the first frame runs the header and sends everything
   for (auto _ : AState) renderer.RunFrame();
   AState.SetLabel(renderer.Screens().Screen(screen)->title.toStdString());
 }
-BENCHMARK(BM_DemoScreenFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoScreenFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

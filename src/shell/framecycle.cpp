@@ -154,6 +154,10 @@ void TFrameCycle::StartTransition(TTransitionKind AKind, int AValue, int ASpeed)
   int cols = 0, rows = 0;
   TextResolution(cols, rows);
   if (AKind != tkHorizontalFlip) {
+    // The change may come from a user function that is still running; the two
+    // compositions below start their own script context, and the function
+    // must unwind from its own depth, not remove what the new screen defines.
+    const int32_t contextDepth = fInterpreter.ContextDepth;
     // Both screens are composed once, here; their headers run as they are entered.
     Init_ChangeDisplay();
     Transition.OldRows.clear();
@@ -166,6 +170,7 @@ void TFrameCycle::StartTransition(TTransitionKind AKind, int AValue, int ASpeed)
     Transition.NewGfxRows.clear();
     if (TScreenData* target = fScreens->Screen(AValue); target && Hooks.Compose)
       Hooks.Compose(*target, Transition.NewRows, Transition.NewGfxRows);
+    fInterpreter.ContextDepth = contextDepth;
   }
   Transition.Start(AKind, AValue, ASpeed, cols, rows);
   SetTransitionKind(AKind);
