@@ -92,13 +92,15 @@ bool TApplicationLifeCycle::ReadConfiguration() {
       // A first run: the defaults become the file without asking.
       if (fConfigMode || section->Write(writeError)) continue;
     }
-    const QString text = QStringLiteral("Loading ") + filename +
-                         QStringLiteral(" failed.\r\n\r\n") + readError +
-                         (writeError.isEmpty() ? QString() : "\r\n" + writeError) +
-                         QStringLiteral(
-                             "\r\n\r\nDo you want to create a new file?\r\n\r\n"
-                             "The application will terminate if you answer with no "
-                             "or if you close the dialog.");
+    QString text = QStringLiteral("Loading ") + filename + QStringLiteral(" failed.\r\n\r\n") +
+                   readError + (writeError.isEmpty() ? QString() : "\r\n" + writeError) +
+                   QStringLiteral(
+                       "\r\n\r\nDo you want to create a new file?\r\n\r\n"
+                       "The application will terminate if you answer with no or if "
+                       "you close the dialog.");
+    if (QFile::exists(filename))
+      text += QStringLiteral("\r\n\r\nThe unreadable file is kept as ") + filename +
+              QStringLiteral(".broken.");
     if (!fUserInterface.AskYesNo(QStringLiteral("Pixmora Error"), text, true)) {
       fReadingConfiguration = false;
       return false;

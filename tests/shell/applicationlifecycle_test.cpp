@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,6 +69,53 @@ TEST_F(ApplicationLifeCycle, FirstRunCreatesEverySettingsFileAndRunsTheDemo) {
   QString message;
   ASSERT_TRUE(stored.Scripting()->Read(ConfigFolder(), message));
   EXPECT_TRUE(stored.Scripting()->ScriptCollection().endsWith("demo.sd"));
+}
+
+// The status-log lines so far, one text each.
+QStringList LogTexts(TPixmoraClass& AEngine) {
+  QStringList texts;
+  for (int i = 0; i < AEngine.StatusLog().Count(); ++i) texts << AEngine.StatusLog().Item(i).Text;
+  return texts;
+}
+
+TEST_F(ApplicationLifeCycle, StepsAreLoggedAndTheWelcomeScriptShowsForItsDuration) {
+  THeadlessUserInterface ui(nullptr, false);
+  TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+  TApplicationLifeCycle life(
+      engine, ui, TCommandLine(Options({"controller:recorder", "welcome:1", "delay:1"})));
+  QElapsedTimer clock;
+  clock.start();
+  int exitCode = -1;
+  ASSERT_TRUE(life.StartUp(exitCode));
+  EXPECT_GE(clock.elapsed(), 1000);
+  const QString log = LogTexts(engine).join(u'\n');
+  for (const char* step :
+       {"FillFunctionTree()", "LoadScriptDefinitions()", "LoadLCDDriver()", "InitializeLCD()",
+        "ProcessWelcomeScript()", "CreateSharedMemorySegment()", "BeginScriptProcessing()"})
+    EXPECT_TRUE(log.contains(QString::fromLatin1(step))) << step;
+  life.SaveOnClose(false);
+}
+
+TEST_F(ApplicationLifeCycle, AnUnreadableSettingsFileIsKeptBesideTheNewOne) {
+  QDir().mkpath(ConfigFolder());
+  QFile broken(ConfigFolder() + "/config.device.xml");
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("<Device><VerticalOutput>Tr");
+  broken.close();
+  THeadlessUserInterface ui(nullptr, false);
+  TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+  TApplicationLifeCycle life(engine, ui, TCommandLine(Options({"controller:recorder"})));
+  int exitCode = -1;
+  ASSERT_TRUE(life.StartUp(exitCode));
+  ASSERT_EQ(ui.Messages().size(), 1);
+  EXPECT_TRUE(ui.Messages().first().contains("config.device.xml.broken"));
+  QFile kept(ConfigFolder() + "/config.device.xml.broken");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "<Device><VerticalOutput>Tr");
+  TConfigBase fresh;
+  QString message;
+  EXPECT_TRUE(fresh.Device()->Read(ConfigFolder(), message)) << message.toStdString();
+  life.SaveOnClose(false);
 }
 
 TEST_F(ApplicationLifeCycle, ConfigModeLeavesEverySettingsFileAsItWas) {
@@ -137,10 +185,22 @@ TEST_F(ApplicationLifeCycle, TheProgramStartsAndEndsOnSignal) {
     if (!running) pixmora.waitForFinished(100);
   }
   EXPECT_TRUE(running);
+  // A second instance ends at once.
+  QProcess second;
+  second.start(QStringLiteral(PIXMORA_APP_DIR "/pixmora"), Options({"controller:recorder"}));
+  EXPECT_TRUE(second.waitForFinished(10000));
+
   pixmora.terminate();
   ASSERT_TRUE(pixmora.waitForFinished(10000));
   EXPECT_EQ(pixmora.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(pixmora.exitCode(), 0) << pixmora.readAllStandardError().toStdString();
+  // The ordered shutdown wrote the settings and removed the shared record.
+  QFile device(ConfigFolder() + "/config.device.xml");
+  ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(device.readAll().contains("controller/recorder/"));
+  status.start(QStringLiteral(PIXMORA_APP_DIR "/pixmoractl"), {"status"});
+  status.waitForFinished();
+  EXPECT_NE(status.exitCode(), 0);
 
   QProcess once;
   once.start(QStringLiteral(PIXMORA_APP_DIR "/pixmora"),
