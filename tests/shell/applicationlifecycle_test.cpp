@@ -26,7 +26,9 @@ class ApplicationLifeCycle : public ::testing::Test {
     ASSERT_TRUE(fTemp.isValid());
     // Lock file and shared record of our own, apart from a running Pixmora.
     qputenv("XDG_RUNTIME_DIR", fTemp.path().toLocal8Bit());
-    qputenv("PIXMORA_SHARED_CONFIG_DATA_NAME", "/PixmoraLifeCycleTest");
+    // Tests run side by side in several processes: each has its own record.
+    qputenv("PIXMORA_SHARED_CONFIG_DATA_NAME",
+            "/PixmoraLifeCycleTest" + QByteArray::number(QCoreApplication::applicationPid()));
   }
   QString UserFolder() const { return fTemp.path() + "/user"; }
   QString ConfigFolder() const { return UserFolder() + "/config"; }
