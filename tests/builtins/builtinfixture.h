@@ -2,10 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/tickcount.h"
 #include "shell/pixmoraclass.h"
+
+// One script text and the output it must give.
+struct TEvalCase {
+  const char16_t* Script;
+  const char16_t* Expected;
+};
+
+inline std::string Utf8(const char16_t* AText) {
+  return QString::fromUtf16(AText).toStdString();
+}
 
 // An engine with the application's definition files, evaluating one text at a
 // time as at the start of a block.
@@ -26,15 +37,13 @@ class BuiltinFixture : public ::testing::Test {
     fEngine.ScriptEngineTree().Add(v);
   }
 
+  // Every script of the table evaluates to its expected output.
+  void Check(std::initializer_list<TEvalCase> ACases) {
+    for (const TEvalCase& c : ACases)
+      EXPECT_EQ(Eval(QString::fromUtf16(c.Script)).toStdString(), Utf8(c.Expected))
+          << Utf8(c.Script);
+  }
+
   TPixmoraClass fEngine;
 };
 
-// One script text and the output it must give.
-struct TEvalCase {
-  const char16_t* Script;
-  const char16_t* Expected;
-};
-
-inline std::string Utf8(const char16_t* AText) {
-  return QString::fromUtf16(AText).toStdString();
-}

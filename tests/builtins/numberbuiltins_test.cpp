@@ -4,14 +4,7 @@
 
 namespace {
 
-class NumberBuiltins : public BuiltinFixture {
- protected:
-  void Check(std::initializer_list<TEvalCase> ACases) {
-    for (const TEvalCase& c : ACases)
-      EXPECT_EQ(Eval(QString::fromUtf16(c.Script)).toStdString(), Utf8(c.Expected))
-          << Utf8(c.Script);
-  }
-};
+class NumberBuiltins : public BuiltinFixture {};
 
 TEST_F(NumberBuiltins, RootsSquaresAndTrigonometryInTheGeneralFormat) {
   Check({

@@ -2,14 +2,7 @@
 
 namespace {
 
-class StringBuiltins : public BuiltinFixture {
- protected:
-  void Check(std::initializer_list<TEvalCase> ACases) {
-    for (const TEvalCase& c : ACases)
-      EXPECT_EQ(Eval(QString::fromUtf16(c.Script)).toStdString(), Utf8(c.Expected))
-          << Utf8(c.Script);
-  }
-};
+class StringBuiltins : public BuiltinFixture {};
 
 TEST_F(StringBuiltins, CopyClampsStartAndCountAndReadsNumbersSoFar) {
   Check({
