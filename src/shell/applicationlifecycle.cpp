@@ -45,6 +45,10 @@ TApplicationLifeCycle::TApplicationLifeCycle(TPixmoraClass& AEngine, TUserInterf
     fEngine.FrameCycle().ChangeDisplay(AIndex, true, false, true);
   };
   fCollection = std::make_unique<TScriptCollection>(fEngine.Config(), fUserInterface, hooks);
+  // A screen change writes the scripting settings (when writes are allowed).
+  fEngine.FrameCycle().Hooks.WriteScriptingSection = [this] {
+    fEngine.Config().Scripting()->Write();
+  };
   fEngine.SetUserInterface(&fUserInterface);
   // The settings are written only when the program allows it; every attempt
   // refreshes the shared record.
