@@ -11,9 +11,9 @@
 
 #include "shell/applicationlifecycle.h"
 #include "shell/commandline.h"
-#include "shell/framecycle.h"
+#include "engine/framecycle.h"
 #include "shell/headlessuserinterface.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

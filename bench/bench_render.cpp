@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 
 #include "config/configscripting.h"
-#include "render/offlinerenderer.h"
+#include "shell/offlinerenderer.h"
 
 namespace {
 

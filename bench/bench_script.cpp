@@ -12,7 +12,7 @@
 #include "platform/tickcount.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptparser.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTextStream>
 
 #include "ctl/ctlcommand.h"
-#include "render/offlinerenderer.h"
+#include "shell/offlinerenderer.h"
 
 namespace {
 

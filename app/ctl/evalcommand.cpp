@@ -10,7 +10,7 @@
 #include "files/packagefile.h"
 #include "platform/tickcount.h"
 #include "shell/headlessuserinterface.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTextStream>
 
 #include "ctl/ctlcommand.h"
-#include "render/offlinerenderer.h"
+#include "shell/offlinerenderer.h"
 
 namespace {
 

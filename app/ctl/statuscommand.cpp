@@ -8,7 +8,7 @@
 #include "ctl/ctlcommand.h"
 #include "pixmora/sharedconfigdata.h"
 #include "platform/sharedmemory.h"
-#include "shell/sharedconfigdatahost.h"
+#include "engine/sharedconfigdatahost.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/randomgenerator.h"
 #include "script/builtincall.h"
-#include "script/builtinreading.h"
-#include "shell/pixmoraclass.h"
+#include "builtins/builtinreading.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "builtins/texthelpers.h"
 #include "script/builtincall.h"
-#include "script/builtinreading.h"
-#include "shell/pixmoraclass.h"
+#include "builtins/builtinreading.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "files/textfile.h"
-#include "shell/userinterface.h"
+#include "platform/userinterface.h"
 
 namespace {
 

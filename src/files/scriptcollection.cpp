@@ -7,7 +7,7 @@
 #include "files/pathrules.h"
 #include "files/screendefinitionfile.h"
 #include "files/textfile.h"
-#include "shell/userinterface.h"
+#include "platform/userinterface.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 
 #include "config/configbase.h"
 #include "device/outputdevice.h"
+#include "render/displaybuffer.h"
 #include "render/framestate.h"
+#include "render/renderenvironment.h"
 #include "render/screencomposition.h"
-#include "shell/pixmoraclass.h"
 
-TDisplayRefresh::TDisplayRefresh(TPixmoraClass& AEngine) : fEngine(AEngine) {}
+TDisplayRefresh::TDisplayRefresh(TRenderEnvironment& AEnvironment) : fEnvironment(AEnvironment) {}
 
 bool TDisplayRefresh::OutputDisabled() const {
-  const TConfigBase* configuration = fEngine.Configuration();
+  const TConfigBase* configuration = fEnvironment.Configuration();
   return configuration && configuration->Device()->DisabledOutput();
 }
 
@@ -33,8 +34,8 @@ void TDisplayRefresh::ResetForScreen() {
 }
 
 void TDisplayRefresh::RefreshText() {
-  TOutputDevice* device = &fEngine.OutputDevice();
-  TFrameState& frame = fEngine.FrameState();
+  TOutputDevice* device = &fEnvironment.OutputDevice();
+  TFrameState& frame = fEnvironment.FrameState();
   const QStringList& rows = frame.RowList;
   bool changed = rows.size() != LastSentRows.size() || frame.FullRefresh;
   for (int i = 0; !changed && i < rows.size(); ++i) changed = rows.at(i) != LastSentRows.at(i);
@@ -42,7 +43,7 @@ void TDisplayRefresh::RefreshText() {
 
   LastSentRows = rows;
   const TControllerInterfaceResolution size = device->TextModeResolution();
-  const TScreenComposition& composition = fEngine.Composition();
+  const TScreenComposition& composition = fEnvironment.Composition();
   std::vector<TControllerInterfaceTextCharacter> cells(size_t(size.Width) * size.Height);
   for (uint32_t i = 0; i < size.Height; ++i) {
     const QString row = int(i) < rows.size() ? rows.at(int(i)) : QString();
@@ -60,8 +61,8 @@ void TDisplayRefresh::RefreshText() {
 }
 
 void TDisplayRefresh::RefreshLCDScreen() {
-  TOutputDevice* device = &fEngine.OutputDevice();
-  TFrameState& frame = fEngine.FrameState();
+  TOutputDevice* device = &fEnvironment.OutputDevice();
+  TFrameState& frame = fEnvironment.FrameState();
   const TOutputDeviceCapabilities capabilities = device ? device->Capabilities() : 0;
   if ((capabilities & dcTextMode) && !OutputDisabled()) RefreshText();
 
@@ -74,23 +75,23 @@ void TDisplayRefresh::RefreshLCDScreen() {
     if (!OutputDisabled()) RefreshLCDGfxScreen();
     if (!(PreviewMarking && PreviewMarking()) && CopyToPreviewBuffer) CopyToPreviewBuffer();
   }
-  const TConfigBase* configuration = fEngine.Configuration();
+  const TConfigBase* configuration = fEnvironment.Configuration();
   const bool previewEnabled = configuration && configuration->Window()->Preview()->Enabled();
   if ((previewEnabled || frame.PreviewRenderRequest) && DrawLCDPreviewScreen)
     DrawLCDPreviewScreen();
   frame.FullRefresh = false;
   frame.GfxChanged = false;
-  if (graphics || previewEnabled) fEngine.DisplayBuffer().RestoreSnapShot();
+  if (graphics || previewEnabled) fEnvironment.DisplayBuffer().RestoreSnapShot();
 }
 
 void TDisplayRefresh::RefreshLCDGfxScreen() {
-  TOutputDevice* device = &fEngine.OutputDevice();
+  TOutputDevice* device = &fEnvironment.OutputDevice();
   if (!device) return;
-  TDisplayBuffer& buffer = fEngine.DisplayBuffer();
+  TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
   const TControllerInterfaceResolution size = device->GraphicModeResolution();
   TControllerInterfaceBitmap bitmap{
       sizeof(TControllerInterfaceBitmap), buffer.Scan(), size.Width, size.Height, 0, 0, 0, 0};
-  const TFrameState& frame = fEngine.FrameState();
+  const TFrameState& frame = fEnvironment.FrameState();
   if (frame.FullRefresh || frame.FullRender) {
     bitmap.X2 = size.Width - 1;
     bitmap.Y2 = size.Height - 1;
@@ -117,13 +118,13 @@ void TDisplayRefresh::RefreshLCDGfxScreen() {
   }
   for (int i = 0; i < fPreviousRefreshAreas.Count(); ++i) send(fPreviousRefreshAreas.At(i));
   for (int i = 0; i < fRefreshAreas.Count(); ++i) send(fRefreshAreas.At(i));
-  const TScreenComposition& composition = fEngine.Composition();
+  const TScreenComposition& composition = fEnvironment.Composition();
   if (composition.GfxEffectsFlag || composition.GfxRowsFlag)
     for (int i = 0; i < fTextAreas.Count(); ++i) send(fTextAreas.At(i));
 }
 
 void TDisplayRefresh::DoInvert() {
-  TDisplayBuffer& buffer = fEngine.DisplayBuffer();
+  TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
   for (int i = 0; i < fInvertAreas.Count(); ++i) {
     const TDisplayBufferArea& area = fInvertAreas.At(i);
     buffer.Invert(area.X1, area.Y1, area.X2, area.Y2);
@@ -131,20 +132,20 @@ void TDisplayRefresh::DoInvert() {
 }
 
 void TDisplayRefresh::LCD_ClearScreen() {
-  fEngine.FrameState().RowList.clear();
+  fEnvironment.FrameState().RowList.clear();
   ClearGfxVRAM();
   RefreshLCDScreen();
 }
 
 void TDisplayRefresh::ClearGfxVRAM() {
-  fEngine.DisplayBuffer().Clear(false);
-  fEngine.FrameState().GfxChanged = true;
+  fEnvironment.DisplayBuffer().Clear(false);
+  fEnvironment.FrameState().GfxChanged = true;
 }
 
 void TDisplayRefresh::AddRefreshArea(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2,
                                      bool ARespectRotation, int32_t AOffset) {
-  TDisplayBuffer& buffer = fEngine.DisplayBuffer();
-  const bool fast = fEngine.FrameState().FastPixelAccess;
+  TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
+  const bool fast = fEnvironment.FrameState().FastPixelAccess;
   TDisplayBufferArea area;
   buffer.CalculateRawPixelCoordinate(fast, ARespectRotation, AX1, AY1, area.X1, area.Y1);
   buffer.CalculateRawPixelCoordinate(fast, ARespectRotation, AX2, AY2, area.X2, area.Y2);
@@ -154,7 +155,7 @@ void TDisplayRefresh::AddRefreshArea(int32_t AX1, int32_t AY1, int32_t AX2, int3
 void TDisplayRefresh::AddRefreshArea(const TDisplayBufferArea& AArea, int32_t AOffset) {
   uint32_t width = 0;
   uint32_t height = 0;
-  fEngine.DisplayBuffer().GetResolution(width, height, true);
+  fEnvironment.DisplayBuffer().GetResolution(width, height, true);
   const int32_t h = AOffset / 2;
   const int32_t maxX = std::max(int32_t(width) - 1, 0);
   const int32_t maxY = std::max(int32_t(height) - 1, 0);
@@ -164,23 +165,23 @@ void TDisplayRefresh::AddRefreshArea(const TDisplayBufferArea& AArea, int32_t AO
   area.Y1 = std::clamp(std::min(AArea.Y1, AArea.Y2) - h, 0, maxY);
   area.Y2 = std::clamp(std::max(AArea.Y1, AArea.Y2) + h, 0, maxY);
   fRefreshAreas.Add(area);
-  fEngine.FrameState().GfxChanged = true;
+  fEnvironment.FrameState().GfxChanged = true;
 }
 
 TDisplayBufferArea TDisplayRefresh::LogicalToRaw(int32_t AX1, int32_t AY1, int32_t AX2,
                                                  int32_t AY2) const {
-  const TConfigBase* configuration = fEngine.Configuration();
+  const TConfigBase* configuration = fEnvironment.Configuration();
   const int32_t v = configuration && configuration->Device()->VerticalOutput() ? 1 : 0;
   const int32_t m = configuration && configuration->Device()->MirroredOutput() ? 1 : 0;
   const int32_t f = configuration && configuration->Device()->FlippedOutput() ? 1 : 0;
-  TOutputDevice* device = &fEngine.OutputDevice();
+  TOutputDevice* device = &fEnvironment.OutputDevice();
   const TControllerInterfaceResolution g =
       device ? device->GraphicModeResolution() : TControllerInterfaceResolution{};
   const int32_t wg = int32_t(g.Width);
   const int32_t hg = int32_t(g.Height);
   uint32_t ah = 0;
   uint32_t av = 0;
-  fEngine.DisplayBuffer().GetResolution(ah, av, true);
+  fEnvironment.DisplayBuffer().GetResolution(ah, av, true);
   const int32_t AH = int32_t(ah);
   const int32_t AV = int32_t(av);
 

@@ -5,7 +5,7 @@
 
 #include "render/displayareatable.h"
 
-class TPixmoraClass;
+class TRenderEnvironment;
 
 // Sends the composed frame through the output device and keeps the traffic
 // small: text only when a row changed, pixels only for the rectangles that
@@ -14,7 +14,7 @@ class TPixmoraClass;
 // to its persistent state afterwards.
 class TDisplayRefresh {
  public:
-  explicit TDisplayRefresh(TPixmoraClass& AEngine);
+  explicit TDisplayRefresh(TRenderEnvironment& AEnvironment);
 
   TDisplayAreaTable& RefreshAreas() { return fRefreshAreas; }
   TDisplayAreaTable& PreviousRefreshAreas() { return fPreviousRefreshAreas; }
@@ -60,7 +60,7 @@ class TDisplayRefresh {
   void RefreshText();
   TDisplayBufferArea LogicalToRaw(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) const;
 
-  TPixmoraClass& fEngine;
+  TRenderEnvironment& fEnvironment;
   TDisplayAreaTable fRefreshAreas;
   TDisplayAreaTable fPreviousRefreshAreas;
   TDisplayAreaTable fPluginAreas;

@@ -4,12 +4,16 @@
 
 #include "platform/tickcount.h"
 #include "render/blockcontext.h"
+#include "render/displaybuffer.h"
 #include "render/drawobject.h"
 #include "render/framestate.h"
+#include "render/renderenvironment.h"
+#include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "script/numberformat.h"
 #include "script/scriptengineelement.h"
-#include "shell/pixmoraclass.h"
+#include "script/scriptenginetree.h"
+#include "script/scriptparser.h"
 
 namespace {
 
@@ -25,25 +29,26 @@ const TMarkerKind RotationMarker{QStringLiteral("#BDBR#"), QStringLiteral("#BDER
 
 }  // namespace
 
-TGraphicRowDrawer::TGraphicRowDrawer(TPixmoraClass& AEngine) : fEngine(AEngine) {}
+TGraphicRowDrawer::TGraphicRowDrawer(TRenderEnvironment& AEnvironment)
+    : fEnvironment(AEnvironment) {}
 
 // The integer reading with failures ignored: the digits read so far count.
 int32_t TGraphicRowDrawer::ReadInteger(QStringView AText) const {
   int32_t value = 0;
-  fEngine.Parser().FloatConversionFormatSetting().TryTextToInt(AText.trimmed(), value);
+  fEnvironment.Parser().FloatConversionFormatSetting().TryTextToInt(AText.trimmed(), value);
   return value;
 }
 
 void TGraphicRowDrawer::SelectFont() {
-  const TGraphicFont& font = fEngine.Composition().GfxFont;
-  fEngine.Composition().SetDrawObjectFont(font.Name, font.Size, font.Style);
+  const TGraphicFont& font = fEnvironment.Composition().GfxFont;
+  fEnvironment.Composition().SetDrawObjectFont(font.Name, font.Size, font.Style);
 }
 
 void TGraphicRowDrawer::Draw(const QStringList& AGList, TDisplayBufferRotationMode ARotation) {
-  TScreenComposition& composition = fEngine.Composition();
-  TFrameState& frame = fEngine.FrameState();
-  TDisplayBuffer& buffer = fEngine.DisplayBuffer();
-  TRowEffectsHook& effects = fEngine.RowEffects();
+  TScreenComposition& composition = fEnvironment.Composition();
+  TFrameState& frame = fEnvironment.FrameState();
+  TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
+  TRowEffectsHook& effects = fEnvironment.RowEffects();
   frame.GfxChanged = true;
   composition.GfxMode_SaveDefaultFont();
   uint32_t width = 0;
@@ -107,7 +112,7 @@ bool TGraphicRowDrawer::ReadMarker(QString& AText, TRow& ARow) {
     const QString content = AText.mid(kind->Begin.size(), end - kind->Begin.size());
     AText.remove(0, end + kind->End.size());
     const QStringList parts = content.split(QLatin1Char(','));
-    TScreenComposition& composition = fEngine.Composition();
+    TScreenComposition& composition = fEnvironment.Composition();
     if (kind == &OffsetMarker) {
       // Without a comma the whole content is the vertical value.
       if (parts.size() < 2) {
@@ -132,11 +137,11 @@ bool TGraphicRowDrawer::ReadMarker(QString& AText, TRow& ARow) {
       ConvertStyleListToType(c3 < 0 ? QString() : content.mid(c3 + 1), font.Style);
       SelectFont();
     } else {
-      const TScriptNumberFormat& format = fEngine.Parser().FloatConversionFormatSetting();
+      const TScriptNumberFormat& format = fEnvironment.Parser().FloatConversionFormatSetting();
       int32_t mode = 0;
       if (!format.TryTextToInt(parts.value(0).trimmed(), mode)) mode = 0;
       const auto rotation = TDisplayBufferRotationMode(uint8_t(mode) & 3);
-      TDisplayBuffer& buffer = fEngine.DisplayBuffer();
+      TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
       if (parts.size() >= 3) {
         int32_t cx = 0;
         int32_t cy = 0;
@@ -153,10 +158,10 @@ bool TGraphicRowDrawer::ReadMarker(QString& AText, TRow& ARow) {
 }
 
 void TGraphicRowDrawer::DrawPiece(const QString& APiece, TRow& ARow) {
-  TScreenComposition& composition = fEngine.Composition();
+  TScreenComposition& composition = fEnvironment.Composition();
   TDrawObject& drawObject = composition.DrawObject();
   TScriptColor* color =
-      fEngine.ScriptEngineTree().Find<TScriptColor>(composition.GfxFont.ColorName);
+      fEnvironment.ScriptEngineTree().Find<TScriptColor>(composition.GfxFont.ColorName);
   int32_t w = drawObject.TextWidth(APiece);
   if (composition.GfxFont.Style.testFlag(fsItalic)) w += drawObject.TextWidth(QStringLiteral("X"));
   const int32_t h = drawObject.TextHeight(APiece);
@@ -175,8 +180,8 @@ void TGraphicRowDrawer::DrawPiece(const QString& APiece, TRow& ARow) {
     const int32_t scanHeight = std::min(h, side);
     drawObject.WriteText(int32_t(std::nearbyint(double(start) - ARow.Offset)), text, scanWidth,
                          scanHeight);
-    TDisplayBuffer& buffer = fEngine.DisplayBuffer();
-    const bool fast = fEngine.FrameState().FastPixelAccess;
+    TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
+    const bool fast = fEnvironment.FrameState().FastPixelAccess;
     const int32_t top = fY + ARow.Effects.YOffset;
     try {
       for (int32_t py = 0; py < scanHeight; ++py)

@@ -7,7 +7,7 @@
 #include "render/displaybuffer.h"
 #include "render/roweffectshook.h"
 
-class TPixmoraClass;
+class TRenderEnvironment;
 class TScriptColor;
 
 // Draws the rows of the graphic block into the display buffer: each row is cut
@@ -17,7 +17,7 @@ class TScriptColor;
 // object and its black pixels are set in the buffer in the font's colour.
 class TGraphicRowDrawer {
  public:
-  explicit TGraphicRowDrawer(TPixmoraClass& AEngine);
+  explicit TGraphicRowDrawer(TRenderEnvironment& AEnvironment);
 
   // Draws AGList with the drawing rotation ARotation in force at its start.
   void Draw(const QStringList& AGList, TDisplayBufferRotationMode ARotation);
@@ -40,7 +40,7 @@ class TGraphicRowDrawer {
   void SelectFont();
   int32_t ReadInteger(QStringView AText) const;
 
-  TPixmoraClass& fEngine;
+  TRenderEnvironment& fEnvironment;
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   int32_t fY = 0;

@@ -5,15 +5,17 @@
 #include "files/packagefile.h"
 #include "files/screendata.h"
 #include "platform/tickcount.h"
+#include "platform/userinterface.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/drawobject.h"
 #include "render/framestate.h"
 #include "render/graphicrowdrawer.h"
+#include "render/renderenvironment.h"
 #include "render/roweffectshook.h"
-#include "shell/pixmoraclass.h"
-#include "shell/userinterface.h"
+#include "script/scriptinterpreter.h"
+#include "script/scriptparser.h"
 
 const QString TScreenComposition::UnderlineMarker = QStringLiteral("\x0C\x0A");
 
@@ -21,17 +23,18 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-QString Localized(TPixmoraClass& AEngine, const QString& AKey) {
+QString Localized(TRenderEnvironment& AEnvironment, const QString& AKey) {
   QString language;
-  if (AEngine.Configuration()) language = AEngine.Configuration()->Application()->Language();
+  if (AEnvironment.Configuration())
+    language = AEnvironment.Configuration()->Application()->Language();
   if (language.isEmpty()) language = QStringLiteral("English");
   return Package_GetParameter(language, AKey);
 }
 
 }  // namespace
 
-TScreenComposition::TScreenComposition(TPixmoraClass& AEngine)
-    : fEngine(AEngine), fDrawObject(std::make_unique<TDrawObject>()) {
+TScreenComposition::TScreenComposition(TRenderEnvironment& AEnvironment)
+    : fEnvironment(AEnvironment), fDrawObject(std::make_unique<TDrawObject>()) {
   GfxMode_SetDefaultFont();
   MeasuringFont = GfxFont;
 }
@@ -45,7 +48,7 @@ void TScreenComposition::CreateDrawObject(int32_t AGraphicWidth, int32_t AGraphi
 void TScreenComposition::SetDrawObjectFont(const QString& AName, int32_t ASize,
                                            TFontStyles AStyle) {
   if (fDrawObject->SetDrawObjectFont(AName, ASize, AStyle)) return;
-  if (TUserInterface* ui = fEngine.UserInterface())
+  if (TUserInterface* ui = fEnvironment.UserInterface())
     ui->MessageBox(QStringLiteral("Pixmora"), QStringLiteral("SelectObject on LOGFONT failed."),
                    mbbOK, mbiError, mbrOK);
 }
@@ -62,7 +65,7 @@ void TScreenComposition::ResetForScreen() {
 
 void TScreenComposition::DecodeScriptWithoutEffects(const TScreenData& ASc, QStringList& APlcd,
                                                     QStringList& APlcdGfx) {
-  TRowEffectsHook& effects = fEngine.RowEffects();
+  TRowEffectsHook& effects = fEnvironment.RowEffects();
   effects.ClearOverlays();
   DecodeScriptToLCDList(ASc.cfg, APlcd, APlcdGfx);
   effects.ScrollTextRows(APlcd);
@@ -85,15 +88,15 @@ TScreenComposition::TBlock TScreenComposition::FindBlock(const QString& AScript,
 }
 
 void TScreenComposition::StartFrame() {
-  TScriptInterpreter& interpreter = fEngine.Interpreter();
+  TScriptInterpreter& interpreter = fEnvironment.Interpreter();
   interpreter.ContextDepth = 0;
   interpreter.ScriptErrorList.clear();
-  fEngine.CustomCharacters().ResetForFrame();
-  TFrameState& frame = fEngine.FrameState();
+  fEnvironment.CustomCharacters().ResetForFrame();
+  TFrameState& frame = fEnvironment.FrameState();
   frame.OverlayOutput = false;
-  fEngine.Refresh().StartFrame(frame.SimpleRender);
+  fEnvironment.Refresh().StartFrame(frame.SimpleRender);
   MeasuringFont = GfxFont;
-  fEngine.RowEffects().ResetOffsetAndAlignmentValues(false);
+  fEnvironment.RowEffects().ResetOffsetAndAlignmentValues(false);
   GfxEffectsFlag = false;
   GfxRowsFlag = false;
   interpreter.SkipRefresh = false;
@@ -102,10 +105,10 @@ void TScreenComposition::StartFrame() {
 
 void TScreenComposition::DecodeScriptToLCDList(const QString& AScript, QStringList& AList,
                                                QStringList& AGList) {
-  TOutputDevice* device = &fEngine.OutputDevice();
+  TOutputDevice* device = &fEnvironment.OutputDevice();
   const TOutputDeviceCapabilities capabilities = device ? device->Capabilities() : 0;
-  TScriptInterpreter& interpreter = fEngine.Interpreter();
-  TFrameState& frame = fEngine.FrameState();
+  TScriptInterpreter& interpreter = fEnvironment.Interpreter();
+  TFrameState& frame = fEnvironment.FrameState();
   StartFrame();
 
   QString script = AScript;
@@ -121,7 +124,7 @@ void TScreenComposition::DecodeScriptToLCDList(const QString& AScript, QStringLi
   if (frame.RunHeader && !header.Text.isEmpty()) {
     RunBlock(header, true, true, true, QStringLiteral("Header"), stopReport);
     frame.RunHeader = false;
-    fEngine.DisplayBuffer().TakeSnapShot();
+    fEnvironment.DisplayBuffer().TakeSnapShot();
   }
 
   if (((capabilities & dcTextMode) || interpreter.ErrorCheckRunning) && !interpreter.SkipRefresh) {
@@ -141,11 +144,11 @@ void TScreenComposition::DecodeScriptToLCDList(const QString& AScript, QStringLi
 
 QString TScreenComposition::RunBlock(const TBlock& ABlock, bool AHeader, bool AText, bool AGfx,
                                      const QString& AName, QString& AStopReport) {
-  TScriptInterpreter& interpreter = fEngine.Interpreter();
+  TScriptInterpreter& interpreter = fEnvironment.Interpreter();
   interpreter.HeaderContext = AHeader;
   interpreter.TextContext = AText;
   interpreter.GfxContext = AGfx;
-  TOutputDevice* device = &fEngine.OutputDevice();
+  TOutputDevice* device = &fEnvironment.OutputDevice();
   if (AGfx && !AText) {
     const TControllerInterfaceResolution r =
         device ? device->GraphicModeResolution() : TControllerInterfaceResolution{};
@@ -159,7 +162,7 @@ QString TScreenComposition::RunBlock(const TBlock& ABlock, bool AHeader, bool AT
   }
   Block.CurrentRow = 1;
   Block.CurrentAlignment = 0;
-  fEngine.RowEffects().BeginBlock(AHeader, AText, AGfx, Block.BlockWidth, Block.BlockHeight);
+  fEnvironment.RowEffects().BeginBlock(AHeader, AText, AGfx, Block.BlockWidth, Block.BlockHeight);
   interpreter.DecodingStopped = false;
   interpreter.BlockStartTick = pixmora::platform::GetTickCount();
   // A block without text still sets its context; there is nothing to run.
@@ -198,11 +201,11 @@ void TScreenComposition::ReadUnderlineMarkers(QStringList& AList) {
 
 void TScreenComposition::RunGraphicBlock(const TBlock& ABlock, QStringList& AGList,
                                          QString& AStopReport) {
-  TScriptInterpreter& interpreter = fEngine.Interpreter();
-  TFrameState& frame = fEngine.FrameState();
-  TDisplayBuffer& buffer = fEngine.DisplayBuffer();
-  TRowEffectsHook& effects = fEngine.RowEffects();
-  TDisplayRefresh& refresh = fEngine.Refresh();
+  TScriptInterpreter& interpreter = fEnvironment.Interpreter();
+  TFrameState& frame = fEnvironment.FrameState();
+  TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
+  TRowEffectsHook& effects = fEnvironment.RowEffects();
+  TDisplayRefresh& refresh = fEnvironment.Refresh();
 
   effects.ClearGfxScrollingUsed();
   AGList.clear();
@@ -218,7 +221,7 @@ void TScreenComposition::RunGraphicBlock(const TBlock& ABlock, QStringList& AGLi
                 refresh.PreviousRefreshAreas().Count() > 0 || frame.FullRefresh;
   PreviousGfxText = result;
   if ((GfxRowsFlag || GfxEffectsFlag || frame.TransitionKind != 0) && !interpreter.SkipRefresh) {
-    TGraphicRowDrawer drawer(fEngine);
+    TGraphicRowDrawer drawer(fEnvironment);
     drawer.Draw(AGList, rotationBefore);
     PreviousGfxRows = AGList;
     GfxMode_RestoreDefaultFont();
@@ -229,13 +232,13 @@ void TScreenComposition::RunGraphicBlock(const TBlock& ABlock, QStringList& AGLi
 void TScreenComposition::ShowStopReport(QString AStopReport) {
   AStopReport.chop(2);
   if (AStopReport.isEmpty()) return;
-  TFrameState& frame = fEngine.FrameState();
+  TFrameState& frame = fEnvironment.FrameState();
   if (frame.FrameCycleRunning && frame.FrameCycleRunning() && frame.StopFrameCycle)
     frame.StopFrameCycle();
-  TUserInterface* ui = fEngine.UserInterface();
+  TUserInterface* ui = fEnvironment.UserInterface();
   if (!ui) return;
   ui->MessageBox(
-      QStringLiteral("Pixmora ") + Localized(fEngine, QStringLiteral("Message_Hint")),
-      Localized(fEngine, QStringLiteral("Message_DecodingStop")) + LineBreak + AStopReport, mbbOK,
-      mbiError, mbrOK);
+      QStringLiteral("Pixmora ") + Localized(fEnvironment, QStringLiteral("Message_Hint")),
+      Localized(fEnvironment, QStringLiteral("Message_DecodingStop")) + LineBreak + AStopReport,
+      mbbOK, mbiError, mbrOK);
 }

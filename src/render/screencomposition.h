@@ -10,7 +10,7 @@
 #include "render/graphicfont.h"
 
 class TDrawObject;
-class TPixmoraClass;
+class TRenderEnvironment;
 struct TScreenData;
 
 // Turns the script of one screen into a frame: runs the header, text and
@@ -24,7 +24,7 @@ class TScreenComposition {
   // The underline marker the underline built-in puts around its text.
   static const QString UnderlineMarker;
 
-  explicit TScreenComposition(TPixmoraClass& AEngine);
+  explicit TScreenComposition(TRenderEnvironment& AEnvironment);
   ~TScreenComposition();
 
   // The frame's composition of ASc into text rows and graphic rows.
@@ -86,6 +86,6 @@ class TScreenComposition {
   void RunGraphicBlock(const TBlock& ABlock, QStringList& AGList, QString& AStopReport);
   void ShowStopReport(QString AStopReport);
 
-  TPixmoraClass& fEngine;
+  TRenderEnvironment& fEnvironment;
   std::unique_ptr<TDrawObject> fDrawObject;
 };

@@ -2,7 +2,7 @@
 
 #include "render/roweffectshook.h"
 
-class TPixmoraClass;
+class TRenderEnvironment;
 
 // The composition's row effects, carried out by the engine's text effects.
 // Both keep a view of the running block (current row and alignment): blocks
@@ -10,7 +10,7 @@ class TPixmoraClass;
 // goes back to the composition, so the two views stay in step.
 class TTextEffectsHook : public TRowEffectsHook {
  public:
-  explicit TTextEffectsHook(TPixmoraClass& AEngine) : fEngine(AEngine) {}
+  explicit TTextEffectsHook(TRenderEnvironment& AEnvironment) : fEnvironment(AEnvironment) {}
 
   void BeginBlock(bool AHeader, bool AText, bool AGfx, int32_t AWidth, int32_t AHeight) override;
   void AdvanceRow() override;
@@ -30,8 +30,8 @@ class TTextEffectsHook : public TRowEffectsHook {
 
  private:
   int Columns() const;
-  TPixmoraClass& fEngine;
+  TRenderEnvironment& fEnvironment;
 };
 
 // Hands an alignment the effect built-ins set back to the composition.
-void StoreCurrentAlignment(TPixmoraClass& AEngine, int32_t AAlignment);
+void StoreCurrentAlignment(TRenderEnvironment& AEnvironment, int32_t AAlignment);

@@ -17,10 +17,10 @@
 #include "platform/randomgenerator.h"
 #include "render/customcharacters.h"
 #include "render/displayrefresh.h"
-#include "shell/framecycle.h"
-#include "shell/pixmoraclass.h"
-#include "shell/sharedconfigdatahost.h"
-#include "shell/userinterface.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
+#include "engine/sharedconfigdatahost.h"
+#include "platform/userinterface.h"
 
 namespace {
 // The language used while none is configured and for texts a language lacks.

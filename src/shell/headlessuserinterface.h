@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "shell/userinterface.h"
+#include "platform/userinterface.h"
 
 // The front-end of a run without windows: every message box becomes a status-log
 // line and a line on standard error, and the caller's safe answer is taken.

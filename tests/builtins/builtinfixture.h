@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/tickcount.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 // One script text and the output it must give.
 struct TEvalCase {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/tickcount.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "files/packagefile.h"
 #include "files/textfile.h"
 #include "platform/tickcount.h"
-#include "shell/pixmoraclass.h"
-#include "shell/sharedconfigdatahost.h"
+#include "engine/pixmoraclass.h"
+#include "engine/sharedconfigdatahost.h"
 
 namespace {
 

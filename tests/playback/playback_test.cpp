@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "render/framestate.h"
-#include "render/offlinerenderer.h"
-#include "shell/framecycle.h"
+#include "shell/offlinerenderer.h"
+#include "engine/framecycle.h"
 
 namespace {
 

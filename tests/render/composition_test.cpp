@@ -7,7 +7,7 @@
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/framestate.h"
-#include "render/offlinerenderer.h"
+#include "shell/offlinerenderer.h"
 #include "render/screencomposition.h"
 
 namespace {

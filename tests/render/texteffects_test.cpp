@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tickcount.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "render/customcharacters.h"
 #include "render/displayrefresh.h"
-#include "render/offlinerenderer.h"
+#include "shell/offlinerenderer.h"
 #include "render/screencomposition.h"
 
 namespace {

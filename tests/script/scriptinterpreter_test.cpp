@@ -2,7 +2,7 @@
 
 #include "platform/tickcount.h"
 #include "script/builtincall.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

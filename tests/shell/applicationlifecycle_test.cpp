@@ -14,9 +14,9 @@
 #include "config/configbase.h"
 #include "device/outputdevice.h"
 #include "files/scriptcollection.h"
-#include "shell/framecycle.h"
+#include "engine/framecycle.h"
 #include "shell/headlessuserinterface.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/framecycle.h"
+#include "engine/framecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "platform/tickcount.h"
 #include "render/customcharacters.h"
 #include "render/framestate.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

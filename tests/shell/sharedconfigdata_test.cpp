@@ -8,7 +8,7 @@
 #include <QProcessEnvironment>
 
 #include "platform/sharedmemory.h"
-#include "shell/sharedconfigdatahost.h"
+#include "engine/sharedconfigdatahost.h"
 
 namespace {
 

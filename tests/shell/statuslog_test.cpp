@@ -1,6 +1,6 @@
 // The status log: its limit, the formatted entry, the file and its texts, and
 // the callback controller libraries log through.
-#include "shell/statuslog.h"
+#include "engine/statuslog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "config/configbase.h"
 #include "files/packagefile.h"
 #include "shell/headlessuserinterface.h"
-#include "shell/logentrycallback.h"
-#include "shell/pixmoraclass.h"
+#include "engine/logentrycallback.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/statuslogtxt.h"
+#include "engine/statuslogtxt.h"
 
 #include "files/packagefile.h"
 

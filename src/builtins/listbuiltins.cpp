@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "script/builtincall.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Every family of built-ins registers its handlers here, so that definition
 // files can bind script names to them.
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 void RegisterCoreBuiltins(TScriptHandlerTable& ATable);
 void RegisterStringBuiltins(TScriptHandlerTable& ATable);

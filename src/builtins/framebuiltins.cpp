@@ -8,8 +8,8 @@
 #include "platform/tickcount.h"
 #include "script/builtincall.h"
 #include "script/numberformat.h"
-#include "shell/framecycle.h"
-#include "shell/pixmoraclass.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
 
 bool TFrameCycle::ChangeScript(int32_t ADelay, const QString& ATarget, bool ARestart) {
   if (ChangeInProgress) return true;

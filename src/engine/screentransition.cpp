@@ -1,4 +1,4 @@
-#include "shell/screentransition.h"
+#include "engine/screentransition.h"
 
 #include <array>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "script/builtincall.h"
-#include "script/builtinreading.h"
+#include "builtins/builtinreading.h"
 #include "script/numberformat.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

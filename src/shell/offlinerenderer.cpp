@@ -1,4 +1,4 @@
-#include "render/offlinerenderer.h"
+#include "shell/offlinerenderer.h"
 
 #include <QFileInfo>
 
@@ -12,7 +12,7 @@
 #include "render/framestate.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
-#include "shell/framecycle.h"
+#include "engine/framecycle.h"
 
 namespace {
 

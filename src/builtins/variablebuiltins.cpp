@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "script/builtincall.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/statuslog.h"
+#include "engine/statuslog.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shell/screentransition.h"
+#include "engine/screentransition.h"
 
 class TConfigBase;
 class TScreenConfig;

@@ -12,8 +12,9 @@
 #include "script/scripthandlertable.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
-#include "shell/statuslog.h"
-#include "shell/statuslogtxt.h"
+#include "render/renderenvironment.h"
+#include "engine/statuslog.h"
+#include "engine/statuslogtxt.h"
 
 class TCodeBuffer;
 class TConfigBase;
@@ -39,7 +40,7 @@ class TUserInterface;
 // frame cycle, composition and refresh …) and is what every built-in
 // receives. The window, the headless run and the offline renderer all drive
 // one of these; enginewiring.cpp connects its parts.
-class TPixmoraClass : public TScriptApplication {
+class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment {
  public:
   // AApplicationDirectory holds data/, controller/ and plugins/.
   explicit TPixmoraClass(const QString& AApplicationDirectory);
@@ -48,9 +49,9 @@ class TPixmoraClass : public TScriptApplication {
   TPixmoraClass& operator=(const TPixmoraClass&) = delete;
 
   // --- The script language ----------------------------------------------------
-  TScriptParser& Parser() { return fParser; }
-  TScriptEngineTree& ScriptEngineTree() { return fTree; }
-  TScriptInterpreter& Interpreter() { return fInterpreter; }
+  TScriptParser& Parser() override { return fParser; }
+  TScriptEngineTree& ScriptEngineTree() override { return fTree; }
+  TScriptInterpreter& Interpreter() override { return fInterpreter; }
   TScriptHandlerTable& Handlers() { return fHandlers; }
   TScriptTemplate& ScriptTemplate() { return fScriptTemplate; }
   QString DecodeScript(QStringView sl, bool dospaces, bool se) {
@@ -76,8 +77,8 @@ class TPixmoraClass : public TScriptApplication {
 
   TConfigBase& Config() { return *fConfig; }
   // The settings as the rendering reads them.
-  TConfigBase* Configuration() { return fConfig.get(); }
-  TOutputDevice& OutputDevice() { return *fOutputDevice; }
+  TConfigBase* Configuration() override { return fConfig.get(); }
+  TOutputDevice& OutputDevice() override { return *fOutputDevice; }
   TDeviceControl& DeviceControl() { return *fDeviceControl; }
   TSharedConfigDataHost& SharedConfigData() { return *fSharedConfigData; }
   // Writes the shared record from the device, the configuration, the current
@@ -86,7 +87,7 @@ class TPixmoraClass : public TScriptApplication {
   void UpdateSharedConfigData();
   // The front-end message boxes go to; not owned, may be null.
   void SetUserInterface(TUserInterface* AUserInterface) { fUserInterface = AUserInterface; }
-  TUserInterface* UserInterface() const { return fUserInterface; }
+  TUserInterface* UserInterface() const override { return fUserInterface; }
 
   // --- Screens and frames ------------------------------------------------------
   // The loaded scripts and the folder character files are found from; not owned.
@@ -97,17 +98,17 @@ class TPixmoraClass : public TScriptApplication {
   void AllocateDisplayBuffers();
 
   TFrameCycle& FrameCycle() { return *fFrameCycle; }
-  TFrameState& FrameState() { return *fFrameState; }
-  TScreenComposition& Composition() { return *fComposition; }
-  TCustomCharacters& CustomCharacters() { return *fCustomCharacters; }
-  TDisplayRefresh& Refresh() { return *fRefresh; }
-  TDisplayBuffer& DisplayBuffer() { return *fDisplayBuffer; }
+  TFrameState& FrameState() override { return *fFrameState; }
+  TScreenComposition& Composition() override { return *fComposition; }
+  TCustomCharacters& CustomCharacters() override { return *fCustomCharacters; }
+  TDisplayRefresh& Refresh() override { return *fRefresh; }
+  TDisplayBuffer& DisplayBuffer() override { return *fDisplayBuffer; }
   // The pixel frame the flip transition turns the display into.
   TDisplayBuffer& MorphingBuffer() { return *fMorphingBuffer; }
-  TTextEffects& TextEffects() { return *fTextEffects; }
+  TTextEffects& TextEffects() override { return *fTextEffects; }
   // The row effects the composition calls; null restores the text effects.
   void SetRowEffects(TRowEffectsHook* AEffects);
-  TRowEffectsHook& RowEffects() { return *fRowEffects; }
+  TRowEffectsHook& RowEffects() override { return *fRowEffects; }
   TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
 
   // The screen list, the display and the frame timer as scripts see them.

@@ -9,8 +9,8 @@
 #include "device/outputdevice.h"
 #include "files/screendata.h"
 #include "script/scriptenvironment.h"
-#include "shell/framecycle.h"
-#include "shell/pixmoraclass.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
 
 // The loaded scripts as scripts see them.
 class TEngineScreenList : public TScriptScreenList {

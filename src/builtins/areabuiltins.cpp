@@ -4,9 +4,9 @@
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "script/builtincall.h"
-#include "script/builtinreading.h"
+#include "builtins/builtinreading.h"
 #include "script/numberformat.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
-#include "shell/engineviews.h"
-#include "shell/framecycle.h"
-#include "shell/pixmoraclass.h"
+#include "engine/engineviews.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
   fScreenList = AScreens ? AScreens : fEngineScreens.get();

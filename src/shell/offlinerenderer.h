@@ -11,7 +11,7 @@
 #include "device/virtualcontroller.h"
 #include "files/screendata.h"
 #include "shell/headlessuserinterface.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 // Runs the real engine against an in-process virtual display, frame after
 // frame, with a clock it drives itself so timed behaviour is reproducible:

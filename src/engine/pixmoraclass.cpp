@@ -1,4 +1,4 @@
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 #include <QDir>
 
@@ -14,10 +14,10 @@
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
-#include "shell/engineviews.h"
-#include "shell/framecycle.h"
-#include "shell/logentrycallback.h"
-#include "shell/sharedconfigdatahost.h"
+#include "engine/engineviews.h"
+#include "engine/framecycle.h"
+#include "engine/logentrycallback.h"
+#include "engine/sharedconfigdatahost.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),

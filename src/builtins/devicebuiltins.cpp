@@ -6,8 +6,8 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "script/builtincall.h"
-#include "script/builtinreading.h"
-#include "shell/pixmoraclass.h"
+#include "builtins/builtinreading.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

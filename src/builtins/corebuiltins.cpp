@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "script/builtincall.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "script/builtincall.h"
 #include "script/scripttextroutines.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

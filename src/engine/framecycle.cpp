@@ -1,4 +1,4 @@
-#include "shell/framecycle.h"
+#include "engine/framecycle.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include "render/texteffectshook.h"
 #include "render/textlayout.h"
 #include "script/builtincall.h"
-#include "script/builtinreading.h"
-#include "shell/pixmoraclass.h"
+#include "builtins/builtinreading.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "shell/logentrycallback.h"
+#include "engine/logentrycallback.h"
 
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/sharedconfigdatahost.h"
+#include "engine/sharedconfigdatahost.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #include "script/builtincall.h"
 #include "script/numberformat.h"
-#include "shell/pixmoraclass.h"
+#include "engine/pixmoraclass.h"
 
 // The ways built-ins read their arguments, shared by the function families.
 
