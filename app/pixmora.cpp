@@ -70,7 +70,14 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(PIXMORA_VERSION));
   InstallSignalHandlers();
 
-  THeadlessUserInterface userInterface;
+  // The remote command that ends the program closes it as the user would.
+  class TRunUserInterface final : public THeadlessUserInterface {
+   public:
+    std::function<void()> OnQuit;
+    void Quit() override {
+      if (OnQuit) OnQuit();
+    }
+  } userInterface;
   TPixmoraClass engine(QCoreApplication::applicationDirPath());
   // The status log goes to "status.txt" when logging is on; --verbose shows it here too.
   if (commandLine.Verbose())
@@ -80,7 +87,7 @@ int main(int argc, char** argv) {
             << AText << Qt::endl;
     };
   TApplicationLifeCycle lifeCycle(engine, userInterface, commandLine);
-  engine.FrameCycle().Hooks.Quit = [&] {
+  userInterface.OnQuit = [&] {
     lifeCycle.Close();
     QCoreApplication::quit();
   };

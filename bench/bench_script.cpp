@@ -41,7 +41,7 @@ void BM_FindDefinedNames(benchmark::State& state) {
   for (const QString& name : names) {
     auto* v = new TScriptVariable;
     v->SetName(name);
-    engine.ScriptEngineTree().Add(v);
+    engine.ScriptEngineTree().Add(std::unique_ptr<TScriptVariable>(v));
   }
   for (auto _ : state)
     for (const QString& name : names)
@@ -91,11 +91,11 @@ void BM_EvaluateTextBlock(benchmark::State& state) {
   auto parameter = std::make_unique<TScriptBaseFunctionParameter>(pmTextMode);
   parameter->Name = QStringLiteral("n");
   twice->ParameterList(pmTextMode).Add(std::move(parameter));
-  engine.ScriptEngineTree().Add(twice);
+  engine.ScriptEngineTree().Add(std::unique_ptr<TScriptUserdefinedFunction>(twice));
   auto* counter = new TScriptVariable;
   counter->SetName(QStringLiteral("Counter"));
   counter->Value = QStringLiteral("41");
-  engine.ScriptEngineTree().Add(counter);
+  engine.ScriptEngineTree().Add(std::unique_ptr<TScriptVariable>(counter));
 
   const QString block = QStringLiteral(
       "'Load ' %Math.Add(%Math.Mul(3, 4), %Math.Div(10, 4)) ' / ' %Math.Sub(100, %Math.Mod(17, 5))"

@@ -93,12 +93,11 @@ QString EvaluateCompare(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
 TScriptVariable* LoopVariable(TPixmoraClass& AEngine, TBuiltinCall& ACall, const QString& AName) {
   TScriptEngineTree& tree = AEngine.ScriptEngineTree();
   if (auto* variable = tree.Find<TScriptVariable>(AName)) return variable;
-  auto* variable = new TScriptVariable;
+  auto variable = std::make_unique<TScriptVariable>();
   variable->SetName(AName);
   variable->ContextID = AEngine.Interpreter().ContextDepth;
   variable->UserDefined = true;
-  if (tree.Add(variable)) return variable;
-  delete variable;
+  if (TScriptVariable* added = tree.Add(std::move(variable))) return added;
   ACall.Error(
       QString(AEngine.Interpreter().se_messages.registerscriptelementfailed).replace(u'%', AName),
       1);

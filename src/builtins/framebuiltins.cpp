@@ -11,49 +11,6 @@
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
 
-bool TFrameCycle::ChangeScript(int32_t ADelay, const QString& ATarget, bool ARestart) {
-  if (ChangeInProgress) return true;
-  bool found = true;
-  const uint32_t now = pixmora::platform::GetTickCount();
-  const bool waiting =
-      ADelay != 0 &&
-      (ChangeScriptStart == 0 || (ADelay > 0 && now - ChangeScriptStart < uint32_t(ADelay))) &&
-      !fInterpreter.ErrorCheckRunning;
-  if (!waiting) {
-    const int count = ScreenCount();
-    int index = -1;
-    if (ATarget == u"Next") {
-      index = count > 0 ? (CurrentScreenIndex + 1) % count : -1;
-    } else if (ATarget == u"Previous") {
-      index = count > 0 ? (CurrentScreenIndex + count - 1) % count : -1;
-    } else {
-      int32_t number = 0;
-      if (TScriptNumberFormat().TryTextToInt(ATarget, number) && std::llabs(number) < count)
-        index = int(std::llabs(number));
-      if (index < 0) index = IndexOfScreen(ATarget);
-      found = index >= 0;
-    }
-    const bool locked = fConfig && fConfig->Scripting()->ScriptLocked();
-    if (index >= 0 && !fInterpreter.ErrorCheckRunning && !locked) {
-      ChangeDisplay(index, false, true, true);
-      // The rest of this frame belongs to the screen just left.
-      fInterpreter.SkipRefresh = true;
-    }
-  }
-  if (ChangeScriptStart == 0 || ARestart) ChangeScriptStart = now;
-  return found;
-}
-
-void TFrameCycle::RegisterTransition(const QString& ATitle, const QString& AKind, int32_t ASpeed) {
-  const int64_t speed = ASpeed == 0 ? 1 : std::llabs(int64_t(ASpeed));
-  if (TransitionKindFromName(AKind) == tkNone || IndexOfScreen(ATitle) < 0) return;
-  // The first registration for a title wins.
-  const QString prefix = ATitle + u'=';
-  for (const QString& entry : TransitionRegistry)
-    if (entry.startsWith(prefix)) return;
-  TransitionRegistry.append(prefix + AKind + u',' + QString::number(speed));
-}
-
 namespace {
 
 // %Script.Change(delay, target [, restart])
@@ -61,7 +18,7 @@ QString EvaluateChangeScript(TPixmoraClass& AEngine, QStringView& tmp, bool spac
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, TBuiltinCall::smSearchCharAtDepthZero);
   TFrameCycle& cycle = AEngine.FrameCycle();
   // While a change is carried out the call does nothing (and evaluates nothing).
-  if (cycle.ChangeInProgress) return call.Finish();
+  if (cycle.ChangeInProgress()) return call.Finish();
   const QString delayText = call.Next();
   const QString target = call.Next();
   const QString restart = call.AtEnd() ? QString() : call.TakeRest();

@@ -92,8 +92,8 @@ QString DoubleDefText(TPixmoraClass& AEngine, const QString& AName) {
 }
 
 template <typename T>
-T* NewElement(TPixmoraClass& AEngine, const TNameAndScope& ADefinition) {
-  auto* element = new T;
+std::unique_ptr<T> NewElement(TPixmoraClass& AEngine, const TNameAndScope& ADefinition) {
+  auto element = std::make_unique<T>();
   element->SetName(ADefinition.Name);
   element->UserDefined = true;
   element->Global = ADefinition.Global;
@@ -101,11 +101,12 @@ T* NewElement(TPixmoraClass& AEngine, const TNameAndScope& ADefinition) {
   return element;
 }
 
-// Hands AElement to the registry; frees it and reports when that fails.
-void RegisterElement(TPixmoraClass& AEngine, TBuiltinCall& ACall, TScriptEngineElement* AElement) {
-  if (AEngine.ScriptEngineTree().Add(AElement)) return;
-  ACall.Error(RegisterFailedText(AEngine, AElement->Name()), 1);
-  delete AElement;
+// Hands AElement to the registry; reports when that fails (the element is gone then).
+template <typename T>
+void RegisterElement(TPixmoraClass& AEngine, TBuiltinCall& ACall, std::unique_ptr<T> AElement) {
+  const QString name = AElement->Name();
+  if (!AEngine.ScriptEngineTree().Add(std::move(AElement)))
+    ACall.Error(RegisterFailedText(AEngine, name), 1);
 }
 
 // Reads a colour component: an integer (the digits read so far when the text
@@ -130,9 +131,9 @@ QString EvaluateDefVar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
     case dvCarryOut: {
       // The value is evaluated only when the variable is created.
       const QString value = call.EvaluateAt(text.Value);
-      auto* variable = NewElement<TScriptVariable>(AEngine, definition);
+      auto variable = NewElement<TScriptVariable>(AEngine, definition);
       variable->Value = value;
-      RegisterElement(AEngine, call, variable);
+      RegisterElement(AEngine, call, std::move(variable));
       break;
     }
   }
@@ -189,7 +190,7 @@ QString EvaluateDefFunc(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
       call.Error(RegisterFailedText(AEngine, definition.Name), 1);
       break;
     case dvCarryOut: {
-      auto* function = NewElement<TScriptUserdefinedFunction>(AEngine, definition);
+      auto function = NewElement<TScriptUserdefinedFunction>(AEngine, definition);
       function->ScriptCode = body;
       const TScriptBaseFunctionParameterModeSet modes = DefinitionModes(AEngine.Interpreter());
       function->SetMode(modes);
@@ -204,7 +205,7 @@ QString EvaluateDefFunc(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
           function->ParameterList(m).Add(std::move(parameter));
         }
       }
-      RegisterElement(AEngine, call, function);
+      RegisterElement(AEngine, call, std::move(function));
       break;
     }
   }
@@ -224,7 +225,7 @@ QString EvaluateDefColor(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
   std::vector<uint8_t> parts;
   for (QStringView part : SplitItems(AEngine, text.Value))
     parts.push_back(ColorComponent(AEngine, call.EvaluateAt(part)));
-  auto* color = NewElement<TScriptColor>(AEngine, definition);
+  auto color = NewElement<TScriptColor>(AEngine, definition);
   // Three parts: red, green, blue; two: red only; one: black.
   color->Data = {0, 0, 0, 0};
   if (parts.size() >= 3) {
@@ -234,7 +235,7 @@ QString EvaluateDefColor(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
   } else if (parts.size() == 2) {
     color->Data.Red = parts[0];
   }
-  RegisterElement(AEngine, call, color);
+  RegisterElement(AEngine, call, std::move(color));
   return call.Finish();
 }
 

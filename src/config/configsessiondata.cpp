@@ -1,4 +1,5 @@
 #include "config/configsessiondata.h"
+#include "platform/folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,11 +14,7 @@ QString WithoutTrailingSeparators(QString AFolder) {
 }  // namespace
 
 QString TConfigSessionData::DefaultUserDataFolder() {
-  QString base = qEnvironmentVariable("XDG_DATA_HOME");
-  // The XDG base directory rules ignore relative values.
-  if (base.isEmpty() || QFileInfo(base).isRelative())
-    base = QDir::homePath() + QStringLiteral("/.local/share");
-  return WithoutTrailingSeparators(base) + QStringLiteral("/pixmora");
+  return pixmora::platform::DataHomeFolder() + QStringLiteral("/pixmora");
 }
 
 void TConfigSessionData::SetPaths(const QString& AApplicationFolder,

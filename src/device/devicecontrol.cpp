@@ -6,6 +6,7 @@
 #include "config/configbase.h"
 #include "device/keyportlist.h"
 #include "device/outputdevice.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -80,10 +81,10 @@ TDeviceControl::TLoadControllerResult TDeviceControl::LoadLCDDriver() {
 }
 
 void TDeviceControl::LCD_Initialize(bool ARefreshBuffers, bool ACallLCDInit) {
-  const QString previousFolder = QDir::currentPath();
-  const QString controllerFolder = fConfig.Session()->Path.ApplicationExecutable + '/' +
-                                   fConfig.Device()->ControllerWorkingDirectory();
-  if (QFileInfo(controllerFolder).isDir()) QDir::setCurrent(controllerFolder);
+  {
+    const pixmora::platform::TWorkingFolderScope controllerFolder(
+        fConfig.Session()->Path.ApplicationExecutable + '/' +
+        fConfig.Device()->ControllerWorkingDirectory());
 
   fDevice.SetBacklightOn(GetLCDLightOn());
   fDevice.SetBacklightSliderValue(GetLCDBrightness());
@@ -93,8 +94,7 @@ void TDeviceControl::LCD_Initialize(bool ARefreshBuffers, bool ACallLCDInit) {
   // Queues the outports and sends everything in one batch.
   fDevice.SetOutport(GetLCDOutports());
   if (ACallLCDInit) fDevice.Init();
-
-  if (QFileInfo(previousFolder).isDir()) QDir::setCurrent(previousFolder);
+  }
   Call(OnResetGraphicText);
   if (ARefreshBuffers) Call(OnReallocateDisplayBuffers);
   Call(OnClearDisplayBuffer);

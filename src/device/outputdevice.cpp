@@ -1,11 +1,14 @@
 #include "device/outputdevice.h"
 
 #include <QDir>
+#include <memory>
+#include <optional>
 #include <QFileInfo>
 #include <vector>
 
 #include "config/configsessiondata.h"
 #include "config/versioninformation.h"
+#include "platform/folders.h"
 
 namespace platform = pixmora::platform;
 
@@ -87,8 +90,7 @@ bool TOutputDevice::Load(const TConfigSessionData& ASession, TConfigDevice* ADev
   QDir().mkpath(fConfigurationPath);
 
   // 4. The library starts with its working folder as the current folder.
-  const QString previousFolder = QDir::currentPath();
-  if (QFileInfo(workingFolder).isDir()) QDir::setCurrent(workingFolder);
+  std::optional<platform::TWorkingFolderScope> startFolder(std::in_place, workingFolder);
 
   // 5. Load.
   QString error;
@@ -120,20 +122,20 @@ bool TOutputDevice::Load(const TConfigSessionData& ASession, TConfigDevice* ADev
           sizeof(TControllerInterfaceApplicationVersion), AApplicationVersion.Major(),
           AApplicationVersion.Minor(), AApplicationVersion.Release(), AApplicationVersion.Build()};
       fSetPropertyCache.Add(
-          new TOutputDeviceSetPropertyListApplicationVersionItem(spApplicationVersion, version));
-      fSetPropertyCache.Add(new TOutputDeviceSetPropertyListLogInterfaceAddEntryCallbackItem(
+          std::make_unique<TOutputDeviceSetPropertyListApplicationVersionItem>(spApplicationVersion, version));
+      fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListLogInterfaceAddEntryCallbackItem>(
           spAddLogEntryCallback, AAddLogEntryCallback));
       fSetPropertyCache.Add(
-          new TOutputDeviceSetPropertyListLongWordItem(spMainWindowHandle, AMainWindowHandle));
+          std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(spMainWindowHandle, AMainWindowHandle));
       fSetPropertyCache.Add(
-          new TOutputDeviceSetPropertyListStringItem(spLibraryPath, fLibraryPath));
+          std::make_unique<TOutputDeviceSetPropertyListStringItem>(spLibraryPath, fLibraryPath));
       if (AStartCommunication || AForceSetConfigurationPathProperty)
         fSetPropertyCache.Add(
-            new TOutputDeviceSetPropertyListStringItem(spConfigurationPath, fConfigurationPath));
+            std::make_unique<TOutputDeviceSetPropertyListStringItem>(spConfigurationPath, fConfigurationPath));
       if (AStartCommunication) {
         fOutputEnabled = !ADeviceConfig || !ADeviceConfig->DisabledOutput();
         fSetPropertyCache.Add(
-            new TOutputDeviceSetPropertyListBooleanItem(spOutputEnabled, fOutputEnabled));
+            std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spOutputEnabled, fOutputEnabled));
       }
       // 9.
       FlushPropertyCache();
@@ -165,7 +167,7 @@ bool TOutputDevice::Load(const TConfigSessionData& ASession, TConfigDevice* ADev
   }
 
   // 13. Back to the previous folder; tell whoever listens, success or not.
-  if (QFileInfo(previousFolder).isDir()) QDir::setCurrent(previousFolder);
+  startFolder.reset();
   if (OnLoaded) OnLoaded(this);
   return result;
 }
@@ -185,7 +187,7 @@ bool TOutputDevice::Attach(const TControllerExports& AExports, TConfigDevice* AD
   fSendSymbol = AExports.SendSymbol;
   fOutputEnabled = !ADeviceConfig || !ADeviceConfig->DisabledOutput();
   fSetPropertyCache.Add(
-      new TOutputDeviceSetPropertyListBooleanItem(spOutputEnabled, fOutputEnabled));
+      std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spOutputEnabled, fOutputEnabled));
   FlushPropertyCache();
   fConfiguration = ADeviceConfig;
   ReadProperties();
@@ -430,7 +432,7 @@ bool TOutputDevice::ShowConfigurationDialog(uint32_t AParentWindow) {
 void TOutputDevice::SetOutport(uint32_t AIndex, bool AState) {
   const TControllerInterfaceOutportState state{
       AIndex, static_cast<TPixmoraBoolean>(AState ? 1 : 0), {0, 0, 0}};
-  fSetPropertyCache.Add(new TOutputDeviceSetPropertyListOutportStateItem(spOutportState, state));
+  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListOutportStateItem>(spOutportState, state));
 }
 
 void TOutputDevice::SetOutport(uint32_t AOutportMask) {
@@ -452,34 +454,34 @@ TScriptFunctionImplementation TOutputDevice::GetScriptFunctionImplementation(con
 
 void TOutputDevice::SetBacklightOn(bool AValue) {
   fBacklightOn = AValue;
-  fSetPropertyCache.Add(new TOutputDeviceSetPropertyListBooleanItem(spBacklightState, AValue));
+  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spBacklightState, AValue));
 }
 
 void TOutputDevice::SetBacklightSliderValue(uint32_t AValue) {
   if (fBacklightSliderIntervalCount < MinimumSliderSteps) return;
   fBacklightSliderValue = qMin(AValue, fBacklightSliderIntervalCount - 1);
   fSetPropertyCache.Add(
-      new TOutputDeviceSetPropertyListLongWordItem(spBacklightSliderValue, fBacklightSliderValue));
+      std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(spBacklightSliderValue, fBacklightSliderValue));
 }
 
 void TOutputDevice::SetContrastOn(bool AValue) {
   fContrastOn = AValue;
-  fSetPropertyCache.Add(new TOutputDeviceSetPropertyListBooleanItem(spContrastState, AValue));
+  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spContrastState, AValue));
 }
 
 void TOutputDevice::SetContrastSliderValue(uint32_t AValue) {
   if (fContrastSliderIntervalCount < MinimumSliderSteps) return;
   fContrastSliderValue = qMin(AValue, fContrastSliderIntervalCount - 1);
   fSetPropertyCache.Add(
-      new TOutputDeviceSetPropertyListLongWordItem(spContrastSliderValue, fContrastSliderValue));
+      std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(spContrastSliderValue, fContrastSliderValue));
 }
 
 void TOutputDevice::SetInvertedOutput(bool AValue) {
   fInvertedOutput = AValue;
-  fSetPropertyCache.Add(new TOutputDeviceSetPropertyListBooleanItem(spInvertedOutput, AValue));
+  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spInvertedOutput, AValue));
 }
 
 void TOutputDevice::SetOutputEnabled(bool AValue) {
   fOutputEnabled = AValue;
-  fSetPropertyCache.Add(new TOutputDeviceSetPropertyListBooleanItem(spOutputEnabled, AValue));
+  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spOutputEnabled, AValue));
 }

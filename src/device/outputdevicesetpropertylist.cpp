@@ -7,7 +7,7 @@ const void* TOutputDeviceSetPropertyListStringItem::GetValuePointer() const {
   return Value.utf16();
 }
 
-int TOutputDeviceSetPropertyList::Add(TOutputDeviceSetPropertyListItem* AItem) {
-  fItems.emplace_back(AItem);
+int TOutputDeviceSetPropertyList::Add(std::unique_ptr<TOutputDeviceSetPropertyListItem> AItem) {
+  fItems.push_back(std::move(AItem));
   return Count() - 1;
 }

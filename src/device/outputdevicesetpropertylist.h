@@ -79,8 +79,8 @@ class TOutputDeviceSetPropertyListOutportStateItem : public TOutputDeviceSetProp
 // The owning queue of property changes, in the order they were made.
 class TOutputDeviceSetPropertyList {
  public:
-  // Takes ownership; returns the item's index.
-  int Add(TOutputDeviceSetPropertyListItem* AItem);
+  // Returns the item's index.
+  int Add(std::unique_ptr<TOutputDeviceSetPropertyListItem> AItem);
   int Count() const { return static_cast<int>(fItems.size()); }
   const TOutputDeviceSetPropertyListItem* Item(int AIndex) const { return fItems[AIndex].get(); }
   // Frees every item.

@@ -26,7 +26,7 @@ class TEngineScreenList : public TScriptScreenList {
     return screen ? screen->cfg : QString();
   }
   int CurrentScreenIndex() const override {
-    return ScreenCount() > 0 ? fEngine.FrameCycle().CurrentScreenIndex : -1;
+    return ScreenCount() > 0 ? fEngine.FrameCycle().CurrentScreenIndex() : -1;
   }
 
  private:
@@ -67,7 +67,7 @@ class TEngineFrameTimer : public TScriptFrameTimer {
  public:
   explicit TEngineFrameTimer(TPixmoraClass& AEngine) : fEngine(AEngine) {}
   void SetFrameInterval(uint32_t AMilliseconds) override {
-    fEngine.FrameCycle().Timer.setInterval(int(std::min<uint32_t>(AMilliseconds, INT32_MAX)));
+    fEngine.FrameCycle().SetTimerInterval(int(std::min<uint32_t>(AMilliseconds, INT32_MAX)));
   }
 
  private:

@@ -1,6 +1,6 @@
-// How the engine's parts reach each other: the frame cycle's hooks into
-// composition, custom characters, refresh and device, and the views of the
-// screens, the display and the frame timer that scripts get.
+// How the engine's parts reach each other: the device's callbacks, the frame
+// state's view of the cycle, and the views of the screens, the display and the
+// frame timer that scripts get. The frame cycle's host is enginecyclehost.cpp.
 #include <algorithm>
 
 #include "config/configbase.h"
@@ -51,55 +51,9 @@ void TPixmoraClass::ConnectComponents() {
   fFrameTimer = fEngineFrameTimer.get();
   fInterpreter.ColorModeSupported = [this] { return fDisplay->DisplayProperties().ColorMode; };
 
-  TFrameCycle& cycle = *fFrameCycle;
-  cycle.SetConfig(fConfig.get());
-  TFrameCycle::THooks& hooks = cycle.Hooks;
-  hooks.ReadyToReceive = [this] { return fOutputDevice->ReadyToReceive(); };
-  hooks.Compose = [this](TScreenData& AScreen, QStringList& ARows, QStringList& AGfxRows) {
-    fComposition->DecodeScriptWithoutEffects(AScreen, ARows, AGfxRows);
-  };
-  hooks.RefreshLCDScreen = [this] { fRefresh->RefreshLCDScreen(); };
-  hooks.SendFrameCustomChars = [this] {
-    if (const TScreenData* screen = fScreens ? fScreens->currentscreen : nullptr)
-      fCustomCharacters->SendFrameChanges(screen->speccharfile, fCollectionFolder);
-  };
-  hooks.LoadScreenCustomChars = [this] {
-    if (const TScreenData* screen = fScreens ? fScreens->currentscreen : nullptr)
-      fCustomCharacters->LoadSpecChars(screen->speccharfile, fCustomCharacters->CustomCharStore,
-                                       true, fCollectionFolder, &fCustomCharacters->LockedPositions,
-                                       true);
-  };
-  hooks.ClearCustomChars = [this](bool AStore) { fCustomCharacters->ResetForScreen(!AStore); };
-  hooks.ResetScreenState = [this] {
-    fDeviceControl->ResetScriptValues();
-    fDeviceControl->SetScriptInverted(false);
-    TFrameState& frame = *fFrameState;
-    frame.FastPixelAccess = false;
-    frame.FullRender = false;
-    frame.SimpleRender = false;
-    fComposition->GfxMode_SetDefaultFont();
-    fComposition->ResetForScreen();
-    fTextEffects->ResetForScreen(int(fOutputDevice->TextModeResolution().Height));
-    fRowEffects->ResetOffsetAndAlignmentValues(true);
-    fRefresh->ClearGfxVRAM();
-    fRefresh->ResetForScreen();
-    fDisplayBuffer->SetRotation(rmNone);
-  };
-  hooks.LCD_Initialize = [this](bool ARefreshBuffers, bool ACallLCDInit) {
-    fDeviceControl->LCD_Initialize(ARefreshBuffers, ACallLCDInit);
-  };
-  hooks.PublishSharedState = [this] { UpdateSharedConfigData(); };
-  hooks.CodeBuffer_Add = [this](uint32_t ACode) { return fCodeBuffer->CodeBuffer_Add(ACode); };
-  hooks.ReadPort = [this](uint16_t APort) { return fDeviceControl->PortDriver().Read(APort); };
-  hooks.InitPortDriver = [this] { fDeviceControl->InitPortDriver(); };
-  hooks.DisplayBuffer = [this] { return fDisplayBuffer.get(); };
-  hooks.MorphingBuffer = [this] { return fMorphingBuffer.get(); };
-  hooks.TextResolution = [this](int& ACols, int& ARows) {
-    ACols = int(fOutputDevice->TextModeResolution().Width);
-    ARows = int(fOutputDevice->TextModeResolution().Height);
-  };
+  fFrameCycle->SetConfig(fConfig.get());
 
-  fFrameState->FrameCycleRunning = [this] { return fFrameCycle->Timer.isActive(); };
+  fFrameState->FrameCycleRunning = [this] { return fFrameCycle->TimerActive(); };
   fFrameState->StopFrameCycle = [this] { fFrameCycle->Btn_ToggleClick(false); };
 
   fDeviceControl->OnReallocateDisplayBuffers = [this] { AllocateDisplayBuffers(); };
@@ -108,7 +62,7 @@ void TPixmoraClass::ConnectComponents() {
     fFrameState->FullRefresh = true;
   };
   fDeviceControl->OnSwitchToCurrentScript = [this] {
-    fFrameCycle->ChangeDisplay(fFrameCycle->CurrentScreenIndex, false, false, true);
+    fFrameCycle->ChangeDisplay(fFrameCycle->CurrentScreenIndex(), false, false, true);
   };
   fDeviceControl->OnDrawFrame = [this] { fFrameCycle->DrawDisplayStatus(); };
 }

@@ -1,6 +1,7 @@
 #include "engine/framecycle.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "config/configapplication.h"
 #include "config/configbase.h"
@@ -9,6 +10,7 @@
 #include "files/screendata.h"
 #include "platform/tickcount.h"
 #include "render/framestate.h"
+#include "script/numberformat.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptinterpreter.h"
 
@@ -21,12 +23,12 @@ constexpr int MaxPriority = 40;
 constexpr uint32_t KeyCircuitDevice = 0x10000000;
 }  // namespace
 
-TFrameCycle::TFrameCycle(TScriptEngineTree& ATree, TScriptInterpreter& AInterpreter,
-                         TFrameState& AState)
-    : fTree(ATree), fInterpreter(AInterpreter), fState(AState) {
-  QObject::connect(&Timer, &QTimer::timeout, [this] { TimerTimer(); });
-  LCDRRTimer.setInterval(FrameRateInterval);
-  QObject::connect(&LCDRRTimer, &QTimer::timeout, [this] { LCDRRTimerTimer(); });
+TFrameCycle::TFrameCycle(TFrameCycleHost& AHost, TScriptEngineTree& ATree,
+                         TScriptInterpreter& AInterpreter, TFrameState& AState)
+    : fOwnHost(AHost), fHost(&AHost), fTree(ATree), fInterpreter(AInterpreter), fState(AState) {
+  QObject::connect(&fTimer, &QTimer::timeout, [this] { TimerTimer(); });
+  fFrameRateTimer.setInterval(FrameRateInterval);
+  QObject::connect(&fFrameRateTimer, &QTimer::timeout, [this] { LCDRRTimerTimer(); });
   SetTimerConfigInterval();
 }
 
@@ -50,83 +52,85 @@ void TFrameCycle::SetTimerConfigInterval() {
   int priority = DefaultPriority;
   if (fConfig) priority = fConfig->Application()->ScriptExecution()->Priority();
   priority = std::clamp(priority, MinPriority, MaxPriority);
-  Timer.setInterval(5 * priority - 4);
+  fTimer.setInterval(5 * priority - 4);
 }
 
 void TFrameCycle::TextResolution(int& ACols, int& ARows) const {
   ACols = ARows = 0;
-  if (Hooks.TextResolution) Hooks.TextResolution(ACols, ARows);
+  fHost->TextResolution(ACols, ARows);
 }
 
 void TFrameCycle::TimerTimer() {
   try {
     PollKeyCircuit();
-    if (!Hooks.ReadyToReceive || Hooks.ReadyToReceive()) {
+    if (fHost->ReadyToReceive()) {
       DrawDisplayStatus();
-      ++FrameCounter;
+      ++fFrameCounter;
     }
   } catch (...) {
     // A failing tick must not stop the cycle; the port driver is made anew.
-    if (Hooks.InitPortDriver) Hooks.InitPortDriver();
+    fHost->InitPortDriver();
   }
 }
 
 void TFrameCycle::PollKeyCircuit() {
-  if (!fConfig || !fConfig->Device()->LCDKeyCircuitEnabled() || !Hooks.ReadPort) return;
+  if (!fConfig || !fConfig->Device()->LCDKeyCircuitEnabled()) return;
   const TConfigDevice& device = *fConfig->Device();
   const uint32_t now = pixmora::platform::GetTickCount();
-  if (LastKeyTick != -1 && now - uint32_t(LastKeyTick) <= device.LCDKeyCircuitDelay()) return;
-  const uint8_t value = Hooks.ReadPort(uint16_t(device.LCDKeyCircuitPort() + 1)) >> 4;
+  if (fLastKeyTick != -1 && now - uint32_t(fLastKeyTick) <= device.LCDKeyCircuitDelay()) return;
+  uint8_t port = 0;
+  if (!fHost->ReadPort(uint16_t(device.LCDKeyCircuitPort() + 1), port)) return;
+  const uint8_t value = port >> 4;
   if (value == device.LCDKeyCircuitDefaultValue()) return;
-  if (Hooks.CodeBuffer_Add) Hooks.CodeBuffer_Add(value | KeyCircuitDevice);
-  LastKeyTick = now;
+  fHost->CodeBuffer_Add(value | KeyCircuitDevice);
+  fLastKeyTick = now;
 }
 
 void TFrameCycle::DrawDisplayStatus() {
   TScreenData* screen = CurrentScreen();
   if (!screen || ScreenCount() == 0) {
     fState.RowList.clear();
-    if (Hooks.RefreshLCDScreen) Hooks.RefreshLCDScreen();
+    fHost->RefreshLCDScreen();
     return;
   }
-  if (!Transition.Running()) {
-    if (Hooks.Compose) Hooks.Compose(*screen, fState.RowList, fState.GfxRowList);
+  if (!fTransition.Running()) {
+    fHost->Compose(*screen, fState.RowList, fState.GfxRowList);
   } else {
     TransitionFrame();
-    if (Transition.Finished()) {
+    if (fTransition.Finished()) {
       SetTransitionKind(tkNone);
-      if (Hooks.LoadScreenCustomChars) Hooks.LoadScreenCustomChars();
+      fHost->LoadScreenCustomChars();
     }
   }
   if (fInterpreter.SkipRefresh) {
     fInterpreter.SkipRefresh = false;
     return;
   }
-  if (Hooks.SendFrameCustomChars) Hooks.SendFrameCustomChars();
-  if (Hooks.RefreshLCDScreen) Hooks.RefreshLCDScreen();
+  fHost->SendFrameCustomChars();
+  fHost->RefreshLCDScreen();
 }
 
 void TFrameCycle::TransitionFrame() {
   int cols = 0, rows = 0;
   TextResolution(cols, rows);
-  ChangeScriptStart = pixmora::platform::GetTickCount();
+  fChangeScriptStart = pixmora::platform::GetTickCount();
   fState.RowList.clear();
-  if (Transition.TransitionKind != tkHorizontalFlip) {
-    fState.RowList = Transition.TextStep(cols, rows);
+  if (fTransition.TransitionKind != tkHorizontalFlip) {
+    fState.RowList = fTransition.TextStep(cols, rows);
     return;
   }
-  const int angle = TScreenTransition::FlipAngle(Transition.TransitionProgress);
-  if (CurrentScreenIndex != Transition.TransitionTarget && angle > 89)
-    ChangeDisplay(Transition.TransitionTarget, false, false, true);
+  const int angle = TScreenTransition::FlipAngle(fTransition.TransitionProgress);
+  if (fCurrentScreenIndex != fTransition.TransitionTarget && angle > 89)
+    ChangeDisplay(fTransition.TransitionTarget, false, false, true);
   // Scripts keep running during the flip.
-  if (TScreenData* screen = CurrentScreen(); screen && Hooks.Compose)
-    Hooks.Compose(*screen, fState.RowList, fState.GfxRowList);
-  TDisplayBuffer* frame = Hooks.DisplayBuffer ? Hooks.DisplayBuffer() : nullptr;
-  TDisplayBuffer* morph = Hooks.MorphingBuffer ? Hooks.MorphingBuffer() : nullptr;
+  if (TScreenData* screen = CurrentScreen())
+    fHost->Compose(*screen, fState.RowList, fState.GfxRowList);
+  TDisplayBuffer* frame = fHost->DisplayBuffer();
+  TDisplayBuffer* morph = fHost->MorphingBuffer();
   if (frame && morph) {
-    Transition.FlipStep(*frame, *morph);
+    fTransition.FlipStep(*frame, *morph);
   } else {
-    Transition.TransitionProgress += float(Transition.TransitionSpeed);
+    fTransition.TransitionProgress += float(fTransition.TransitionSpeed);
   }
   fState.GfxChanged = true;
   fState.FullRender = true;
@@ -135,7 +139,7 @@ void TFrameCycle::TransitionFrame() {
 bool TFrameCycle::FindRegisteredTransition(int AValue, TTransitionKind& AKind, int& ASpeed) const {
   const TScreenData* target = fScreens ? fScreens->Screen(AValue) : nullptr;
   if (!target) return false;
-  for (const QString& entry : TransitionRegistry) {
+  for (const QString& entry : fTransitionRegistry) {
     const qsizetype equals = entry.indexOf(u'=');
     if (equals < 0 || entry.left(equals) != target->title) continue;
     const qsizetype comma = entry.indexOf(u',', equals + 1);
@@ -160,38 +164,38 @@ void TFrameCycle::StartTransition(TTransitionKind AKind, int AValue, int ASpeed)
     const int32_t contextDepth = fInterpreter.ContextDepth;
     // Both screens are composed once, here; their headers run as they are entered.
     Init_ChangeDisplay();
-    Transition.OldRows.clear();
-    Transition.OldGfxRows.clear();
-    if (TScreenData* current = CurrentScreen(); current && Hooks.Compose)
-      Hooks.Compose(*current, Transition.OldRows, Transition.OldGfxRows);
+    fTransition.OldRows.clear();
+    fTransition.OldGfxRows.clear();
+    if (TScreenData* current = CurrentScreen())
+      fHost->Compose(*current, fTransition.OldRows, fTransition.OldGfxRows);
     Init_ChangeDisplay();
     fState.RunHeader = true;
-    Transition.NewRows.clear();
-    Transition.NewGfxRows.clear();
-    if (TScreenData* target = fScreens->Screen(AValue); target && Hooks.Compose)
-      Hooks.Compose(*target, Transition.NewRows, Transition.NewGfxRows);
+    fTransition.NewRows.clear();
+    fTransition.NewGfxRows.clear();
+    if (TScreenData* target = fScreens->Screen(AValue))
+      fHost->Compose(*target, fTransition.NewRows, fTransition.NewGfxRows);
     fInterpreter.ContextDepth = contextDepth;
   }
-  Transition.Start(AKind, AValue, ASpeed, cols, rows);
+  fTransition.Start(AKind, AValue, ASpeed, cols, rows);
   SetTransitionKind(AKind);
 }
 
 void TFrameCycle::SetTransitionKind(TTransitionKind AKind) {
-  Transition.TransitionKind = AKind;
+  fTransition.TransitionKind = AKind;
   fState.TransitionKind = AKind;
 }
 
 bool TFrameCycle::ChangeDisplay(int value, bool init, bool effects, bool CallLCDInit) {
   if (value < 0 || value >= ScreenCount()) return false;
-  ChangeScriptStart = 0;
+  fChangeScriptStart = 0;
   fState.FullRefresh = fState.RunHeader = fState.GfxChanged = true;
-  ChangeInProgress = true;
-  const bool timerWasEnabled = Timer.isActive();
-  Timer.stop();
+  fChangeInProgress = true;
+  const bool timerWasEnabled = fTimer.isActive();
+  fTimer.stop();
 
   TTransitionKind kind = tkNone;
   int speed = 1;
-  const bool transition = !TransitionRegistry.isEmpty() && value != CurrentScreenIndex && effects &&
+  const bool transition = !fTransitionRegistry.isEmpty() && value != fCurrentScreenIndex && effects &&
                           FindRegisteredTransition(value, kind, speed);
   if (transition) {
     StartTransition(kind, value, speed);
@@ -201,28 +205,27 @@ bool TFrameCycle::ChangeDisplay(int value, bool init, bool effects, bool CallLCD
   // The flip switches screens only when it has turned half way.
   const bool deferred = transition && kind == tkHorizontalFlip;
 
-  if (init && !Transition.Running() && Hooks.LCD_Initialize)
-    Hooks.LCD_Initialize(false, CallLCDInit);
+  if (init && !fTransition.Running()) fHost->LCD_Initialize(false, CallLCDInit);
 
   if (!deferred) {
-    CurrentScreenIndex = value;
-    if (Hooks.WriteScriptingSection) Hooks.WriteScriptingSection();
-    TransitionRegistry.clear();
-    if (!AvoidPluginCleanUp && Hooks.PluginCleanUp) Hooks.PluginCleanUp();
-    AvoidPluginCleanUp = false;
-    SetScreenByIndex(CurrentScreenIndex);
+    fCurrentScreenIndex = value;
+    fHost->WriteScriptingSection();
+    fTransitionRegistry.clear();
+    if (!fAvoidPluginCleanUp) fHost->PluginCleanUp();
+    fAvoidPluginCleanUp = false;
+    SetScreenByIndex(fCurrentScreenIndex);
     // Without a transition the screen's own custom characters follow at the
     // end of its first frame.
-    if (Hooks.ClearCustomChars) Hooks.ClearCustomChars(!Transition.Running());
-    ChangeInProgress = false;
+    fHost->ClearCustomChars(!fTransition.Running());
+    fChangeInProgress = false;
     SetTimerConfigInterval();
   }
-  if (timerWasEnabled) Timer.start();
+  if (timerWasEnabled) fTimer.start();
   return true;
 }
 
 void TFrameCycle::Init_ChangeDisplay() {
-  if (Hooks.ResetScreenState) Hooks.ResetScreenState();
+  fHost->ResetScreenState();
   TScriptEngineMatchParameter local;
   local.Option = {moUserDefined, moGlobal};
   local.UserDefined = true;
@@ -234,10 +237,9 @@ void TFrameCycle::Init_ChangeDisplay() {
 }
 
 void TFrameCycle::LCDRRTimerTimer() {
-  LastFrameRate = FrameCounter;
-  if (Hooks.ShowFrameRate)
-    Hooks.ShowFrameRate(QString::number(LastFrameRate) + QStringLiteral(" FPS"));
-  FrameCounter = 0;
+  fLastFrameRate = fFrameCounter;
+  fHost->ShowFrameRate(QString::number(fLastFrameRate) + QStringLiteral(" FPS"));
+  fFrameCounter = 0;
 }
 
 void TFrameCycle::ScriptToLCD(int AIndex) {
@@ -248,27 +250,27 @@ void TFrameCycle::ScriptToLCD(int AIndex) {
 void TFrameCycle::Btn_ToggleClick(bool APressed) {
   if (APressed) {
     fToggled = true;
-    ChangeDisplay(CurrentScreenIndex, !StartingUp, true, true);
-    Timer.start();
-    LCDRRTimer.start();
+    ChangeDisplay(fCurrentScreenIndex, !fStartingUp, true, true);
+    fTimer.start();
+    fFrameRateTimer.start();
   } else {
     fToggled = false;
-    Timer.stop();
-    FrameCounter = 0;
+    fTimer.stop();
+    fFrameCounter = 0;
   }
-  if (Hooks.PublishSharedState) Hooks.PublishSharedState();
-  if (Hooks.RunStateChanged) Hooks.RunStateChanged(fToggled);
+  fHost->PublishSharedState();
+  fHost->RunStateChanged(fToggled);
 }
 
 void TFrameCycle::Btn_PauseClick() {
-  if (Timer.isActive()) {
-    Timer.stop();
+  if (fTimer.isActive()) {
+    fTimer.stop();
   } else {
-    Timer.start();
+    fTimer.start();
   }
-  FrameCounter = 0;
-  if (Hooks.ShowFrameRate) Hooks.ShowFrameRate(QStringLiteral("0 FPS"));
-  if (Hooks.PublishSharedState) Hooks.PublishSharedState();
+  fFrameCounter = 0;
+  fHost->ShowFrameRate(QStringLiteral("0 FPS"));
+  fHost->PublishSharedState();
 }
 
 void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
@@ -279,26 +281,25 @@ void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
       DrawDisplayStatus();
       break;
     case 2:
-      if (AArgument >= 0 && AArgument <= 2 && Hooks.SetBacklightState)
-        Hooks.SetBacklightState(AArgument);
+      if (AArgument >= 0 && AArgument <= 2) fHost->SetBacklightState(AArgument);
       break;
     case 3:
-      if (Hooks.CodeBuffer_Add) Hooks.CodeBuffer_Add(uint32_t(AArgument));
+      fHost->CodeBuffer_Add(uint32_t(AArgument));
       break;
     case 5:
     case 6:
       if (count > 0) {
-        CurrentScreenIndex = ACommand == 5 ? (CurrentScreenIndex + 1) % count
-                                           : (CurrentScreenIndex + count - 1) % count;
-        ChangeDisplay(CurrentScreenIndex, false, true, true);
+        fCurrentScreenIndex = ACommand == 5 ? (fCurrentScreenIndex + 1) % count
+                                           : (fCurrentScreenIndex + count - 1) % count;
+        ChangeDisplay(fCurrentScreenIndex, false, true, true);
         DrawDisplayStatus();
       }
       break;
     case 7:
-      if (Hooks.Minimize) Hooks.Minimize();
+      fHost->Minimize();
       break;
     case 8:
-      if (Hooks.Quit) Hooks.Quit();
+      fHost->Quit();
       break;
     case 9:
       if (Paused()) {
@@ -313,5 +314,48 @@ void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
     default:
       break;
   }
-  if (Hooks.PlayWindowMessageSound) Hooks.PlayWindowMessageSound();
+  fHost->PlayWindowMessageSound();
+}
+
+bool TFrameCycle::ChangeScript(int32_t ADelay, const QString& ATarget, bool ARestart) {
+  if (fChangeInProgress) return true;
+  bool found = true;
+  const uint32_t now = pixmora::platform::GetTickCount();
+  const bool waiting =
+      ADelay != 0 &&
+      (fChangeScriptStart == 0 || (ADelay > 0 && now - fChangeScriptStart < uint32_t(ADelay))) &&
+      !fInterpreter.ErrorCheckRunning;
+  if (!waiting) {
+    const int count = ScreenCount();
+    int index = -1;
+    if (ATarget == u"Next") {
+      index = count > 0 ? (fCurrentScreenIndex + 1) % count : -1;
+    } else if (ATarget == u"Previous") {
+      index = count > 0 ? (fCurrentScreenIndex + count - 1) % count : -1;
+    } else {
+      int32_t number = 0;
+      if (TScriptNumberFormat().TryTextToInt(ATarget, number) && std::llabs(number) < count)
+        index = int(std::llabs(number));
+      if (index < 0) index = IndexOfScreen(ATarget);
+      found = index >= 0;
+    }
+    const bool locked = fConfig && fConfig->Scripting()->ScriptLocked();
+    if (index >= 0 && !fInterpreter.ErrorCheckRunning && !locked) {
+      ChangeDisplay(index, false, true, true);
+      // The rest of this frame belongs to the screen just left.
+      fInterpreter.SkipRefresh = true;
+    }
+  }
+  if (fChangeScriptStart == 0 || ARestart) fChangeScriptStart = now;
+  return found;
+}
+
+void TFrameCycle::RegisterTransition(const QString& ATitle, const QString& AKind, int32_t ASpeed) {
+  const int64_t speed = ASpeed == 0 ? 1 : std::llabs(int64_t(ASpeed));
+  if (TransitionKindFromName(AKind) == tkNone || IndexOfScreen(ATitle) < 0) return;
+  // The first registration for a title wins.
+  const QString prefix = ATitle + u'=';
+  for (const QString& entry : fTransitionRegistry)
+    if (entry.startsWith(prefix)) return;
+  fTransitionRegistry.append(prefix + AKind + u',' + QString::number(speed));
 }

@@ -15,6 +15,7 @@
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
 #include "engine/engineviews.h"
+#include "engine/enginecyclehost.h"
 #include "engine/framecycle.h"
 #include "engine/logentrycallback.h"
 #include "engine/sharedconfigdatahost.h"
@@ -27,7 +28,8 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fDeviceControl(std::make_unique<TDeviceControl>(*fConfig, *fOutputDevice)),
       fSharedConfigData(std::make_unique<TSharedConfigDataHost>()),
       fFrameState(std::make_unique<TFrameState>()),
-      fFrameCycle(std::make_unique<TFrameCycle>(fTree, fInterpreter, *fFrameState)),
+      fCycleHost(std::make_unique<TEngineCycleHost>(*this)),
+      fFrameCycle(std::make_unique<TFrameCycle>(*fCycleHost, fTree, fInterpreter, *fFrameState)),
       fComposition(std::make_unique<TScreenComposition>(*this)),
       fCustomCharacters(std::make_unique<TCustomCharacters>()),
       fRefresh(std::make_unique<TDisplayRefresh>(*this)),
@@ -96,7 +98,7 @@ void TPixmoraClass::StatusLog_Step(const QString& AStepName) {
 void TPixmoraClass::UpdateSharedConfigData() {
   fSharedConfigData->SetSharedConfigData(TSharedConfigDataSource::From(
       *fOutputDevice, *fConfig->Device(), fScreenList->CurrentScreenIndex(),
-      fFrameCycle && fFrameCycle->Timer.isActive()));
+      fFrameCycle && fFrameCycle->TimerActive()));
 }
 
 void TPixmoraClass::SetRowEffects(TRowEffectsHook* AEffects) {

@@ -20,6 +20,7 @@ class TCodeBuffer;
 class TConfigBase;
 class TCustomCharacters;
 class TDeviceControl;
+class TEngineCycleHost;
 class TEngineDisplay;
 class TEngineFrameTimer;
 class TEngineScreenList;
@@ -126,7 +127,7 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   QString ApplicationDirectory() const override { return fApplicationDirectory; }
 
  private:
-  // enginewiring.cpp: the frame cycle's hooks and the views scripts get.
+  // enginewiring.cpp: the device's callbacks and the views scripts get.
   void ConnectComponents();
 
   QString fApplicationDirectory;
@@ -147,6 +148,7 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TScreenConfig* fScreens = nullptr;
   QString fCollectionFolder;
   std::unique_ptr<TFrameState> fFrameState;
+  std::unique_ptr<TEngineCycleHost> fCycleHost;
   std::unique_ptr<TFrameCycle> fFrameCycle;
   std::unique_ptr<TScreenComposition> fComposition;
   std::unique_ptr<TCustomCharacters> fCustomCharacters;

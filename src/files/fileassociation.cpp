@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "platform/desktopdatabase.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -69,9 +70,7 @@ TFileAssociation::TFileAssociation(const QString& AApplicationFolder, const QStr
       fDataHome(ADataHome.isEmpty() ? DefaultDataHome() : ADataHome) {}
 
 QString TFileAssociation::DefaultDataHome() {
-  const QString base = qEnvironmentVariable("XDG_DATA_HOME");
-  if (!base.isEmpty() && QFileInfo(base).isAbsolute()) return base;
-  return QDir::homePath() + QStringLiteral("/.local/share");
+  return pixmora::platform::DataHomeFolder();
 }
 
 QString TFileAssociation::MimeType(TFileAssociationKind AKind) {

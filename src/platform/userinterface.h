@@ -4,7 +4,8 @@
 
 #include "pixmora/controller.h"
 
-// What the engine asks of a front-end: modal message boxes and status-log lines.
+// What the engine asks of a front-end: modal message boxes, status-log lines and
+// the program's own controls.
 // The Qt front-end shows real dialogs; a headless run writes the text out and takes
 // the answer that keeps the user's data safe, which every caller names.
 enum TMessageBoxIcon { mbiError, mbiHint, mbiQuestion };
@@ -23,6 +24,14 @@ class TUserInterface {
   // A line for the status log.
   virtual void StatusLog_Add(const QString& ASource, const QString& AMessage,
                              TLogInterfaceEntryKind AKind) = 0;
+
+  // The running program's own controls: the remote commands that hide the
+  // window and end the program, the frames-per-second label and the run
+  // button. A front-end without them ignores them.
+  virtual void Minimize() {}
+  virtual void Quit() {}
+  virtual void ShowFrameRate(const QString& /*AText*/) {}
+  virtual void RunStateChanged(bool /*ARunning*/) {}
 
   // Convenience forms.
   void ShowError(const QString& ACaption, const QString& AText) {

@@ -9,10 +9,10 @@
 #include <map>
 #include <mutex>
 
+#include "platform/folders.h"
+
 namespace {
 
-// Where Debian's xfonts-terminus puts its PCF files, one per pixel size and weight.
-const char TerminusFolder[] = "/usr/share/fonts/X11/misc";
 // The longest face name a logical font holds.
 constexpr int MaxFaceNameLength = 31;
 const QString FallbackFamily = QStringLiteral("DejaVu Sans");
@@ -29,7 +29,7 @@ const TTerminusFonts& TerminusFonts() {
   static std::once_flag once;
   std::call_once(once, [] {
     const QRegularExpression name(QStringLiteral("^ter-u(\\d+)([nb])_unicode\\.pcf(\\.gz)?$"));
-    const QDir folder(QString::fromLatin1(TerminusFolder));
+    const QDir folder(pixmora::platform::BitmapFontFolder());
     for (const QString& file : folder.entryList(QDir::Files, QDir::Name)) {
       const QRegularExpressionMatch match = name.match(file);
       if (!match.hasMatch()) continue;

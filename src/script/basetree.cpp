@@ -14,13 +14,11 @@ void TTree::FreeAll() {
   while (fLeafReference) {
     TLeafReference* ref = fLeafReference;
     fLeafReference = ref->Next;
-    delete ref->Leaf;
     delete ref;
   }
   while (fBranchReference) {
     TBranchReference* ref = fBranchReference;
     fBranchReference = ref->Next;
-    delete ref->Branch;
     delete ref;
   }
   fRootBranch = nullptr;
@@ -33,16 +31,20 @@ void TTree::Reset() {
 }
 
 TBranch* TTree::NewBranch(TBranch* AParent) {
-  TBranch* branch = CreateBranch();
+  std::unique_ptr<TBranch> owned = CreateBranch();
+  TBranch* branch = owned.get();
   branch->ParentBranch = AParent;
-  auto* ref = new TBranchReference{branch, nullptr, fBranchReference};
+  // The reference lists are the tree's own intrusive lists; their nodes own
+  // the leaves and branches.
+  auto* ref = new TBranchReference{std::move(owned), nullptr, fBranchReference};
   if (fBranchReference) fBranchReference->Previous = ref;
   fBranchReference = ref;
   branch->Reference = ref;
   return branch;
 }
 
-void TTree::AttachLeaf(TBranch* ABranch, TLeaf* ALeaf, bool AInFront) {
+TLeaf* TTree::AttachLeaf(TBranch* ABranch, std::unique_ptr<TLeaf> AOwnedLeaf, bool AInFront) {
+  TLeaf* ALeaf = AOwnedLeaf.get();
   ALeaf->Branch = ABranch;
   if (AInFront || !ABranch->Leaf) {
     ALeaf->Previous = nullptr;
@@ -56,14 +58,16 @@ void TTree::AttachLeaf(TBranch* ABranch, TLeaf* ALeaf, bool AInFront) {
     ALeaf->Previous = last;
     ALeaf->Next = nullptr;
   }
-  auto* ref = new TLeafReference{ALeaf, nullptr, fLeafReference};
+  auto* ref = new TLeafReference{std::move(AOwnedLeaf), nullptr, fLeafReference};
   if (fLeafReference) fLeafReference->Previous = ref;
   fLeafReference = ref;
   ALeaf->Reference = ref;
   ++fLeafCount;
+  return ALeaf;
 }
 
-void TTree::DetachLeaf(TLeaf* ALeaf) {
+std::unique_ptr<TLeaf> TTree::DetachLeaf(TLeaf* ALeaf) {
+  std::unique_ptr<TLeaf> owned;
   if (ALeaf->Previous) {
     ALeaf->Previous->Next = ALeaf->Next;
   } else if (ALeaf->Branch && ALeaf->Branch->Leaf == ALeaf) {
@@ -79,8 +83,10 @@ void TTree::DetachLeaf(TLeaf* ALeaf) {
     else
       fLeafReference = ref->Next;
     if (ref->Next) ref->Next->Previous = ref->Previous;
+    owned = std::move(ref->Leaf);
     delete ref;
     ALeaf->Reference = nullptr;
     --fLeafCount;
   }
+  return owned;
 }

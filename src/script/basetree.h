@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <cstdint>
 
@@ -43,7 +45,7 @@ class TLeaf {
 };
 
 struct TLeafReference {
-  TLeaf* Leaf = nullptr;
+  std::unique_ptr<TLeaf> Leaf;
   TLeafReference* Previous = nullptr;
   TLeafReference* Next = nullptr;
 };
@@ -61,7 +63,7 @@ class TBranch {
 };
 
 struct TBranchReference {
-  TBranch* Branch = nullptr;
+  std::unique_ptr<TBranch> Branch;
   TBranchReference* Previous = nullptr;
   TBranchReference* Next = nullptr;
 };
@@ -82,14 +84,15 @@ class TTree {
 
  protected:
   // The class of branch this tree creates (the "branch class").
-  virtual TBranch* CreateBranch() = 0;
+  virtual std::unique_ptr<TBranch> CreateBranch() = 0;
 
   // Creates a branch below AParent (none for the root) and records it.
   TBranch* NewBranch(TBranch* AParent);
-  // Puts ALeaf at ABranch, in front of its leaves or behind them, and records it.
-  void AttachLeaf(TBranch* ABranch, TLeaf* ALeaf, bool AInFront);
-  // Unlinks ALeaf from its branch and the leaf list; the caller frees it.
-  void DetachLeaf(TLeaf* ALeaf);
+  // Puts ALeaf at ABranch, in front of its leaves or behind them, and records
+  // it; the tree owns it from then on.
+  TLeaf* AttachLeaf(TBranch* ABranch, std::unique_ptr<TLeaf> ALeaf, bool AInFront);
+  // Unlinks ALeaf from its branch and the leaf list and hands it back.
+  std::unique_ptr<TLeaf> DetachLeaf(TLeaf* ALeaf);
   // Frees everything; derived destructors call it while their branch class exists.
   void FreeAll();
 

@@ -32,13 +32,12 @@ TFunctionTreeLeaf* TFunctionTree::AddChildren(TScriptApplication* AApplicationIn
       // Later siblings continue below the branch just entered.
       current = branch;
     } else if (XmlNameIs(child, u"Leaf")) {
-      auto* leaf = new TFunctionTreeLeaf;
+      auto leaf = std::make_unique<TFunctionTreeLeaf>();
       leaf->SetName(XmlPropertyText(child, QStringLiteral("Name")).value_or(QString()));
       if (child.hasAttribute(QStringLiteral("Handler")) && AApplicationInstance)
         leaf->SetHandler(AApplicationInstance->FindFunctionTreeHandler(
             child.attribute(QStringLiteral("Handler"))));
-      AttachLeaf(current, leaf, false);
-      last = leaf;
+      last = static_cast<TFunctionTreeLeaf*>(AttachLeaf(current, std::move(leaf), false));
     }
   }
   return last;

@@ -58,7 +58,9 @@ class TFunctionTree : public TTree {
   TFunctionTreeLeaf* AddLeaf(TScriptApplication* AApplicationInstance, const QDomElement& AXMLNode);
 
  protected:
-  TBranch* CreateBranch() override { return new TFunctionTreeBranch; }
+  std::unique_ptr<TBranch> CreateBranch() override {
+    return std::make_unique<TFunctionTreeBranch>();
+  }
 
  private:
   TFunctionTreeLeaf* AddChildren(TScriptApplication* AApplicationInstance,

@@ -250,8 +250,7 @@ class TScriptDefinitionReader {
         return nullptr;
     }
     element->SetName(name);
-    if (!fTree.Add(element.get())) return nullptr;
-    return element.release();
+    return fTree.Add(std::move(element));
   }
 
   std::unique_ptr<TScriptPluginFunction> CreatePluginElement(TScriptEngineElementType AType,

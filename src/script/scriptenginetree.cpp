@@ -16,12 +16,11 @@ TScriptEngineTree::~TScriptEngineTree() {
 
 void TScriptEngineTree::CreatePredefinedColors() {
   const auto make = [this](const char16_t* AName) {
-    auto* color = new TScriptColor;
+    auto color = std::make_unique<TScriptColor>();
     color->SetName(QString::fromUtf16(AName));
     color->Global = true;
     color->Predefined = true;
-    Add(color);
-    return color;
+    return Add(std::move(color));
   };
   _PredefinedElement.BackgroundColor = make(u"0");
   _PredefinedElement.ForegroundColor = make(u"1");
@@ -39,17 +38,17 @@ bool TScriptEngineTree::IsPredefined(const TScriptEngineElement* AElement) const
          AElement == _PredefinedElement.ForegroundColor;
 }
 
-bool TScriptEngineTree::Add(TScriptEngineElement* AScriptElement) {
+TScriptEngineElement* TScriptEngineTree::Add(
+    std::unique_ptr<TScriptEngineElement> AScriptElement) {
   const QString& name = AScriptElement->Name();
-  if (name.isEmpty()) return false;
+  if (name.isEmpty()) return nullptr;
   auto* branch = static_cast<TScriptEngineBranch*>(fRootBranch);
   for (QChar c : name) {
     TScriptEngineBranch*& slot = branch->SubBranch[c.unicode() & 0xFF];
     if (!slot) slot = static_cast<TScriptEngineBranch*>(NewBranch(branch));
     branch = slot;
   }
-  AttachLeaf(branch, AScriptElement, true);
-  return true;
+  return static_cast<TScriptEngineElement*>(AttachLeaf(branch, std::move(AScriptElement), true));
 }
 
 TScriptEngineElement* TScriptEngineTree::Find(QStringView AElementName,
@@ -73,11 +72,8 @@ void TScriptEngineTree::Remove(const TScriptEngineMatchParameter& AMatchParamete
   TLeafReference* ref = fLeafReference;
   while (ref) {
     TLeafReference* next = ref->Next;
-    auto* element = static_cast<TScriptEngineElement*>(ref->Leaf);
-    if (!IsPredefined(element) && element->Match(AMatchParameter)) {
-      DetachLeaf(element);
-      delete element;
-    }
+    auto* element = static_cast<TScriptEngineElement*>(ref->Leaf.get());
+    if (!IsPredefined(element) && element->Match(AMatchParameter)) DetachLeaf(element);
     ref = next;
   }
 }
@@ -86,5 +82,4 @@ void TScriptEngineTree::Remove(TScriptEngineElement* AElement) {
   // The predefined colours belong to the registry for its whole life.
   if (!AElement || IsPredefined(AElement)) return;
   DetachLeaf(AElement);
-  delete AElement;
 }

@@ -58,10 +58,14 @@ class TScriptEngineTree : public TTree {
   TScriptEngineTree();
   ~TScriptEngineTree() override;
 
-  // Registers AScriptElement (the registry then owns it). Refused for an empty
-  // name; the caller keeps the element then. A second element of an existing
-  // name hides the older one until it is removed.
-  bool Add(TScriptEngineElement* AScriptElement);
+  // Registers AScriptElement and returns it; null (the element is freed) for
+  // an empty name. A second element of an existing name hides the older one
+  // until it is removed.
+  TScriptEngineElement* Add(std::unique_ptr<TScriptEngineElement> AScriptElement);
+  template <typename T>
+  T* Add(std::unique_ptr<T> AScriptElement) {
+    return static_cast<T*>(Add(std::unique_ptr<TScriptEngineElement>(std::move(AScriptElement))));
+  }
   // The newest element of exactly that name whose class is ARequiredClass or
   // derived from it (any class when none is given).
   TScriptEngineElement* Find(QStringView AElementName,
@@ -91,7 +95,9 @@ class TScriptEngineTree : public TTree {
   QString BindingScriptElementFailedText = QStringLiteral("Script element could not be bound");
 
  protected:
-  TBranch* CreateBranch() override { return new TScriptEngineBranch; }
+  std::unique_ptr<TBranch> CreateBranch() override {
+    return std::make_unique<TScriptEngineBranch>();
+  }
 
  private:
   void CreatePredefinedColors();

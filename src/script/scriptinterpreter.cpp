@@ -174,14 +174,13 @@ QString TScriptInterpreter::CallUserFunction(TScriptUserdefinedFunction* AFuncti
     for (int i = 0; i < list.Count(); ++i) parameters.push_back(list.Item(i));
   }
   const auto define = [&](const QString& AVariableName, const QString& AValue) {
-    auto* variable = new TScriptVariable;
+    auto variable = std::make_unique<TScriptVariable>();
     variable->SetName(AVariableName);
     variable->Value = AValue;
     variable->ContextID = ContextDepth + 1;
     variable->UserDefined = true;
     variable->Global = false;
-    if (!fTree.Add(variable)) {
-      delete variable;
+    if (!fTree.Add(std::move(variable))) {
       if (se)
         AddScriptError(QString(se_messages.registerscriptelementfailed).replace(u'%', AVariableName),
                        1, e);

@@ -45,10 +45,6 @@ TApplicationLifeCycle::TApplicationLifeCycle(TPixmoraClass& AEngine, TUserInterf
     fEngine.FrameCycle().ChangeDisplay(AIndex, true, false, true);
   };
   fCollection = std::make_unique<TScriptCollection>(fEngine.Config(), fUserInterface, hooks);
-  // A screen change writes the scripting settings (when writes are allowed).
-  fEngine.FrameCycle().Hooks.WriteScriptingSection = [this] {
-    fEngine.Config().Scripting()->Write();
-  };
   fEngine.SetUserInterface(&fUserInterface);
   // The settings are written only when the program allows it; every attempt
   // refreshes the shared record.
@@ -174,7 +170,7 @@ void TApplicationLifeCycle::SelectStartScript() {
   index = std::clamp(index, 0, std::max(count - 1, 0));
   fStartScriptIndex = index;
   fCollection->SetCurrentIndex(index);
-  fEngine.FrameCycle().CurrentScreenIndex = index;
+  fEngine.FrameCycle().SetCurrentScreenIndex(index);
 }
 
 bool TApplicationLifeCycle::LoadController() {
@@ -221,13 +217,13 @@ void TApplicationLifeCycle::RunWelcomeScript() {
   const bool scriptGiven = fCommandLine.Option(QStringLiteral("script")).has_value();
   if (!scriptGiven && !cycle.ChangeDisplay(welcome->ScriptIndex(), false, true, true)) return;
   fEventScriptRunning = true;
-  const bool timerWasActive = cycle.Timer.isActive();
+  const bool timerWasActive = cycle.TimerActive();
   cycle.DrawDisplayStatus();
-  cycle.Timer.start();
+  cycle.StartTimer();
   RunFor(welcome->Duration());
   if (!scriptGiven) cycle.ChangeDisplay(fStartScriptIndex, false, true, true);
   if (fCommandLine.IsOne(QStringLiteral("clearscreen"))) fEngine.Refresh().LCD_ClearScreen();
-  if (!timerWasActive) cycle.Timer.stop();
+  if (!timerWasActive) cycle.StopTimer();
   fEventScriptRunning = false;
 }
 
@@ -312,7 +308,7 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   }
   Step("SetCurrentScript()");
   TFrameCycle& cycle = fEngine.FrameCycle();
-  cycle.StartingUp = true;
+  cycle.SetStartingUp(true);
   cycle.ChangeDisplay(fStartScriptIndex, false, false, true);
   const bool afterStartUp = config.Application()->ScriptExecution()->AfterStartUp()->Enabled();
   if ((afterStartUp || AutoRun) && !fCommandLine.SafeStart()) {
@@ -321,7 +317,7 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   } else {
     cycle.DrawDisplayStatus();
   }
-  cycle.StartingUp = false;
+  cycle.SetStartingUp(false);
   fStarting = false;
   fEngine.DeviceControl().Starting = false;
   fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().StartingAppEnd, ekInfo);
@@ -340,15 +336,15 @@ void TApplicationLifeCycle::Minimize() {
   if (!event->Enabled()) return;
   TFrameCycle& cycle = fEngine.FrameCycle();
   fEventScriptRunning = true;
-  const int previous = cycle.CurrentScreenIndex;
-  const bool timerWasActive = cycle.Timer.isActive();
+  const int previous = cycle.CurrentScreenIndex();
+  const bool timerWasActive = cycle.TimerActive();
   if (cycle.ChangeDisplay(event->ScriptIndex(), false, true, true)) {
     cycle.DrawDisplayStatus();
-    cycle.Timer.start();
+    cycle.StartTimer();
     RunFor(event->Duration());
     cycle.ChangeDisplay(previous, false, true, true);
     fEngine.Refresh().LCD_ClearScreen();
-    if (!timerWasActive) cycle.Timer.stop();
+    if (!timerWasActive) cycle.StopTimer();
   }
   fEventScriptRunning = false;
 }
@@ -359,7 +355,7 @@ void TApplicationLifeCycle::Close() {
   TFrameCycle& cycle = fEngine.FrameCycle();
   if (event->Enabled() && cycle.ChangeDisplay(event->ScriptIndex(), false, true, true)) {
     cycle.DrawDisplayStatus();
-    cycle.Timer.start();
+    cycle.StartTimer();
     RunFor(event->Duration());
   }
   SaveOnClose(false);
@@ -374,8 +370,8 @@ void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
   Step("WriteConfig()");
   WriteAllSections();
   fConfigurationWritten = true;
-  cycle.Timer.stop();
-  cycle.LCDRRTimer.stop();
+  cycle.StopTimer();
+  cycle.StopFrameRateTimer();
   Step("RemoveHelp()");
   Step("RemoveScreenSaverHook()");
   Step("TerminateFTPUpload()");

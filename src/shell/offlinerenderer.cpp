@@ -95,7 +95,7 @@ uint32_t TOfflineRenderer::FrameInterval() const {
 void TOfflineRenderer::EnterScreen(int AIndex) {
   TFrameCycle& cycle = fEngine->FrameCycle();
   // Entering a screen on purpose plays no transition.
-  cycle.Transition.Stop();
+  cycle.StopTransition();
   cycle.ChangeDisplay(AIndex, false, false, true);
 }
 

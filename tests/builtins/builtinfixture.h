@@ -34,7 +34,7 @@ class BuiltinFixture : public ::testing::Test {
     v->SetName(AName);
     v->Value = AValue;
     v->UserDefined = true;
-    fEngine.ScriptEngineTree().Add(v);
+    fEngine.ScriptEngineTree().Add(std::unique_ptr<TScriptVariable>(v));
   }
 
   // Every script of the table evaluates to its expected output.

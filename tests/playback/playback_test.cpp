@@ -271,15 +271,15 @@ TEST(Playback, HorizontalFlipTurnsToTheNextScreenHalfWay) {
   const TLit fromScreen = shown.back();
   ASSERT_GT(fromScreen.Count, 0);
   renderer.RunFrame();  // 200 ms: the flip starts; the screen stays until half way
-  ASSERT_TRUE(cycle.Transition.Running());
-  EXPECT_EQ(cycle.CurrentScreenIndex, from);
+  ASSERT_TRUE(cycle.Transition().Running());
+  EXPECT_EQ(cycle.CurrentScreenIndex(), from);
 
   int frames = 0, switchedAt = 0;
   std::vector<TLit> flip;
-  while (cycle.Transition.Running() && frames < 100) {
+  while (cycle.Transition().Running() && frames < 100) {
     renderer.RunFrame();
     ++frames;
-    if (!switchedAt && cycle.CurrentScreenIndex == to) switchedAt = frames;
+    if (!switchedAt && cycle.CurrentScreenIndex() == to) switchedAt = frames;
     flip.push_back(LitPixels(renderer.Controller()));
     EXPECT_EQ(renderer.Controller().BitmapsSent().size(), 1) << "frame " << frames;  // whole
   }
@@ -296,7 +296,7 @@ TEST(Playback, HorizontalFlipTurnsToTheNextScreenHalfWay) {
   EXPECT_GT(toScreen.Count, 0);
   EXPECT_NE(toScreen.Count, fromScreen.Count);
   EXPECT_TRUE(renderer.Engine().FrameState().FullRender);
-  EXPECT_FALSE(cycle.ChangeInProgress);
+  EXPECT_FALSE(cycle.ChangeInProgress());
 }
 
 }  // namespace

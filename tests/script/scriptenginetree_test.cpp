@@ -12,7 +12,7 @@ T* Make(TScriptEngineTree& ATree, const QString& AName, bool AUserDefined = fals
   element->UserDefined = AUserDefined;
   element->Global = AGlobal;
   element->ContextID = AContext;
-  EXPECT_TRUE(ATree.Add(element));
+  EXPECT_TRUE(ATree.Add(std::unique_ptr<T>(element)));
   return element;
 }
 
@@ -55,9 +55,8 @@ TEST(ScriptEngineTree, FindWithRequiredClassSkipsOtherKinds) {
 
 TEST(ScriptEngineTree, EmptyNameIsRefused) {
   TScriptEngineTree tree;
-  TScriptVariable variable;
   const int before = tree.LeafCount();
-  EXPECT_FALSE(tree.Add(&variable));
+  EXPECT_EQ(tree.Add(std::make_unique<TScriptVariable>()), nullptr);
   EXPECT_EQ(tree.LeafCount(), before);
 }
 

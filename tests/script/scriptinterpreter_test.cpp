@@ -29,14 +29,14 @@ class ScriptInterpreter : public ::testing::Test {
     auto* f = new TScriptInternalFunction;
     f->SetName(AName);
     f->MethodPointer = fEngine.FindScriptHandler(QString::fromLatin1(AHandler));
-    fEngine.ScriptEngineTree().Add(f);
+    fEngine.ScriptEngineTree().Add(std::unique_ptr<TScriptInternalFunction>(f));
   }
   template <typename T>
   T* Define(const QString& AName) {
     auto* element = new T;
     element->SetName(AName);
     element->UserDefined = true;
-    fEngine.ScriptEngineTree().Add(element);
+    fEngine.ScriptEngineTree().Add(std::unique_ptr<T>(element));
     return element;
   }
   TScriptUserdefinedFunction* DefineFunction(const QString& AName, const QString& ABody,
@@ -223,7 +223,7 @@ TEST_F(ScriptInterpreter, LibraryFunctionImplementations) {
     }
     f->ParameterList(pmTextMode).Add(std::move(p));
   }
-  fEngine.ScriptEngineTree().Add(f);
+  fEngine.ScriptEngineTree().Add(std::unique_ptr<TScriptFunctionImplementationFunction>(f));
   EXPECT_EQ(Eval("%Lib.List(1,%Math.Add(1,1))x"), "Lib.List:a=1;h=hidden;b=2;c=;x");
   EXPECT_EQ(Eval("%Lib.List(1,2,3,4)"), "Lib.List:a=1;h=hidden;b=2;c=3;");
 }

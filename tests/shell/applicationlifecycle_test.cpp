@@ -65,7 +65,7 @@ TEST_F(ApplicationLifeCycle, FirstRunCreatesEverySettingsFileAndRunsTheDemo) {
   EXPECT_FALSE(engine.StatusLog().Count() == 0);
   life.SaveOnClose(false);
   EXPECT_FALSE(engine.OutputDevice().Loaded());
-  EXPECT_FALSE(engine.FrameCycle().Timer.isActive());
+  EXPECT_FALSE(engine.FrameCycle().TimerActive());
   // The options given are settings now.
   TConfigBase stored;
   QString message;

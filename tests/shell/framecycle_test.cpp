@@ -25,31 +25,82 @@ struct TTestApplication {
 };
 TTestApplication gApplication;
 
+// Watches the cycle: what a test sets here takes the place of the engine's
+// own part; everything else goes on to the engine.
+class TWatchingHost final : public TFrameCycleHost {
+ public:
+  explicit TWatchingHost(TFrameCycleHost& AEngine) : fEngine(AEngine) {}
+
+  std::function<void(TScreenData&, QStringList&, QStringList&)> OnCompose;
+  std::function<void()> OnRefresh;
+  std::function<bool(uint32_t)> OnCode;
+  std::function<bool(uint16_t, uint8_t&)> OnReadPort;
+  std::function<void()> OnInitPortDriver;
+  std::function<void(const QString&)> OnFrameRate;
+
+  bool ReadyToReceive() override { return true; }
+  void TextResolution(int& ACols, int& ARows) override { ACols = 20, ARows = 4; }
+  void Compose(TScreenData& AScreen, QStringList& ARows, QStringList& AGfxRows) override {
+    OnCompose ? OnCompose(AScreen, ARows, AGfxRows) : fEngine.Compose(AScreen, ARows, AGfxRows);
+  }
+  void RefreshLCDScreen() override { OnRefresh ? OnRefresh() : fEngine.RefreshLCDScreen(); }
+  bool CodeBuffer_Add(uint32_t ACode) override {
+    return OnCode ? OnCode(ACode) : fEngine.CodeBuffer_Add(ACode);
+  }
+  bool ReadPort(uint16_t APort, uint8_t& AValue) override {
+    return OnReadPort ? OnReadPort(APort, AValue) : fEngine.ReadPort(APort, AValue);
+  }
+  void InitPortDriver() override { OnInitPortDriver ? OnInitPortDriver() : fEngine.InitPortDriver(); }
+  void ShowFrameRate(const QString& AText) override {
+    OnFrameRate ? OnFrameRate(AText) : fEngine.ShowFrameRate(AText);
+  }
+
+  void LoadScreenCustomChars() override { fEngine.LoadScreenCustomChars(); }
+  void SendFrameCustomChars() override { fEngine.SendFrameCustomChars(); }
+  void ClearCustomChars(bool AStore) override { fEngine.ClearCustomChars(AStore); }
+  void ResetScreenState() override { fEngine.ResetScreenState(); }
+  void LCD_Initialize(bool AClear, bool ACallLCDInit) override {
+    fEngine.LCD_Initialize(AClear, ACallLCDInit);
+  }
+  void PluginCleanUp() override { fEngine.PluginCleanUp(); }
+  void PublishSharedState() override { fEngine.PublishSharedState(); }
+  void SetBacklightState(int AState) override { fEngine.SetBacklightState(AState); }
+  TDisplayBuffer* DisplayBuffer() override { return fEngine.DisplayBuffer(); }
+  TDisplayBuffer* MorphingBuffer() override { return fEngine.MorphingBuffer(); }
+  void WriteScriptingSection() override { fEngine.WriteScriptingSection(); }
+  void PlayWindowMessageSound() override { fEngine.PlayWindowMessageSound(); }
+  void Minimize() override { fEngine.Minimize(); }
+  void Quit() override { fEngine.Quit(); }
+  void RunStateChanged(bool ARunning) override { fEngine.RunStateChanged(ARunning); }
+
+ private:
+  TFrameCycleHost& fEngine;
+};
+
 // An engine with a few screens whose "composition" evaluates the whole script
 // as one text row, and a refresh that records what it was given.
 class FrameCycle : public ::testing::Test {
  protected:
-  FrameCycle() : fEngine(QStringLiteral(PIXMORA_APP_DIR)) {
+  FrameCycle() : fEngine(QStringLiteral(PIXMORA_APP_DIR)), fHost(fEngine.FrameCycle().Host()) {
     pixmora::platform::SetTickCountSource([this] { return fNow; });
     fEngine.ReadScriptDefinitions();
-    TFrameCycle& cycle = Cycle();
     fEngine.SetScreens(&fScreens, QString());
-    cycle.Hooks.Compose = [this](TScreenData& AScreen, QStringList& ARows, QStringList&) {
+    Cycle().SetHost(&fHost);
+    fHost.OnCompose = [this](TScreenData& AScreen, QStringList& ARows, QStringList&) {
       fEngine.Interpreter().BlockStartTick = fNow;
       ARows = QStringList{fEngine.DecodeScript(AScreen.cfg, false, false)};
       ++fCompositions;
     };
-    cycle.Hooks.RefreshLCDScreen = [this] {
-      fSent.append(fEngine.FrameState().RowList.join(u'|'));
-    };
-    cycle.Hooks.ReadyToReceive = [] { return true; };
-    cycle.Hooks.TextResolution = [](int& ACols, int& ARows) { ACols = 20, ARows = 4; };
-    cycle.Hooks.CodeBuffer_Add = [this](uint32_t ACode) {
+    fHost.OnRefresh = [this] { fSent.append(fEngine.FrameState().RowList.join(u'|')); };
+    fHost.OnCode = [this](uint32_t ACode) {
       fCodes.append(ACode);
       return true;
     };
   }
-  ~FrameCycle() override { pixmora::platform::SetTickCountSource({}); }
+  ~FrameCycle() override {
+    Cycle().SetHost(nullptr);
+    pixmora::platform::SetTickCountSource({});
+  }
 
   TFrameCycle& Cycle() { return fEngine.FrameCycle(); }
   void AddScreen(const QString& ATitle, const QString& AScript) {
@@ -64,6 +115,7 @@ class FrameCycle : public ::testing::Test {
 
   uint32_t fNow = 1000;
   TPixmoraClass fEngine;
+  TWatchingHost fHost;
   TConfigBase& fConfig = fEngine.Config();
   TScreenConfig fScreens;
   QStringList fSent;
@@ -83,7 +135,7 @@ TEST_F(FrameCycle, TimerIntervalFollowsThePriority) {
   for (auto [priority, interval] : {std::pair(40, 196), std::pair(1, 1), std::pair(20, 96)}) {
     fConfig.Application()->ScriptExecution()->SetPriority(priority);
     Cycle().SetTimerConfigInterval();
-    EXPECT_EQ(Cycle().Timer.interval(), interval);
+    EXPECT_EQ(Cycle().TimerInterval(), interval);
   }
 }
 
@@ -91,15 +143,15 @@ TEST_F(FrameCycle, ScreenChangesAreCheckedAndResetTheScreen) {
   AddScreen("A", "'a'%Var.Def(local = 1)%Var.Def(kept, Global = 1)");
   AddScreen("B", "'b'");
   ASSERT_TRUE(Cycle().ChangeDisplay(0, false, true, true));
-  Cycle().Timer.start();
+  Cycle().StartTimer();
   EXPECT_FALSE(Cycle().ChangeDisplay(2, false, true, true));
   EXPECT_FALSE(Cycle().ChangeDisplay(-1, false, true, true));
-  EXPECT_TRUE(Cycle().Timer.isActive());  // a rejected change leaves the timer alone
+  EXPECT_TRUE(Cycle().TimerActive());  // a rejected change leaves the timer alone
   Frame();
   EXPECT_EQ(fSent.last(), "a");
   EXPECT_TRUE(Cycle().ChangeDisplay(1, false, true, true));
-  EXPECT_TRUE(Cycle().Timer.isActive());
-  EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
+  EXPECT_TRUE(Cycle().TimerActive());
+  EXPECT_EQ(Cycle().CurrentScreenIndex(), 1);
   EXPECT_TRUE(fEngine.FrameState().RunHeader && fEngine.FrameState().FullRefresh);
   EXPECT_TRUE(fEngine.CustomCharacters().ReloadCustomChars);
   // Non-global definitions of the screen left are gone; global ones stay.
@@ -112,13 +164,13 @@ TEST_F(FrameCycle, ChangeScriptSwitchesAfterItsDelay) {
   AddScreen("B", "'b'%Script.Change(0, Next)");
   Cycle().ChangeDisplay(0, false, true, true);
   const uint32_t start = fNow;
-  while (Cycle().CurrentScreenIndex == 0 && fNow < start + 10000) Frame();
+  while (Cycle().CurrentScreenIndex() == 0 && fNow < start + 10000) Frame();
   // The first evaluation starts the wait; the switch comes at the first frame 3 s later.
   EXPECT_EQ(fNow - start, 3100u);
   EXPECT_EQ(fSent.last(), "a");  // the switching frame is not shown
   const int sent = fSent.size();
   Frame();  // delay 0 on the last screen: back to screen 0 at once, nothing shown
-  EXPECT_EQ(Cycle().CurrentScreenIndex, 0);
+  EXPECT_EQ(Cycle().CurrentScreenIndex(), 0);
   EXPECT_EQ(fSent.size(), sent);
 }
 
@@ -128,15 +180,15 @@ TEST_F(FrameCycle, ChangeScriptTargets) {
   AddScreen("C", "%Script.Change(0, -1)");
   Cycle().ChangeDisplay(0, false, true, true);
   Frame();  // 7 is beyond the last screen but the title of screen 1
-  EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
+  EXPECT_EQ(Cycle().CurrentScreenIndex(), 1);
   Cycle().ChangeDisplay(2, false, true, true);
   Frame();  // the absolute value of -1
-  EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
+  EXPECT_EQ(Cycle().CurrentScreenIndex(), 1);
 
   fConfig.Scripting()->SetScriptLocked(true);
   Cycle().ChangeDisplay(2, false, true, true);
   Frame();
-  EXPECT_EQ(Cycle().CurrentScreenIndex, 2);
+  EXPECT_EQ(Cycle().CurrentScreenIndex(), 2);
 
   fEngine.Interpreter().ErrorPosition = 1;
   fEngine.DecodeScript(u"%Script.Change(0, Nowhere)", false, true);
@@ -151,7 +203,7 @@ TEST_F(FrameCycle, TransitionRegistryKeepsTheFirstEntryPerScreen) {
       u"%Script.Transition(A, Noise, 0)%Script.Transition(A, Noise, 2x)"
       u"%Script.Transition(Z, Noise, 1)%Script.Transition(A, Spin, 1)",
       false, false);
-  EXPECT_EQ(Cycle().TransitionRegistry, (QStringList{"B=Falling,3", "A=Noise,1"}));
+  EXPECT_EQ(Cycle().TransitionRegistry(), (QStringList{"B=Falling,3", "A=Noise,1"}));
 }
 
 struct TransitionCase {
@@ -166,16 +218,16 @@ TEST_F(FrameCycle, TextTransitionsLastTheirLength) {
   for (const TransitionCase c :
        {TransitionCase{"Falling", 2, 8}, TransitionCase{"Overlay", 1, 20},
         TransitionCase{"Noise", 1, 80}, TransitionCase{"InsideOut", 1, 10}}) {
-    Cycle().Transition.Stop();
+    Cycle().StopTransition();
     Cycle().ChangeDisplay(0, false, false, true);
     Frame();
     fEngine.DecodeScript(QStringLiteral("%Script.Transition(New, %1, %2)").arg(c.Kind).arg(c.Speed),
                          false, false);
     ASSERT_TRUE(Cycle().ChangeDisplay(1, false, true, true));
-    ASSERT_TRUE(Cycle().Transition.Running()) << c.Kind;
+    ASSERT_TRUE(Cycle().Transition().Running()) << c.Kind;
     const int compositions = fCompositions;
     int frames = 0;
-    while (Cycle().Transition.Running() && frames < 1000) {
+    while (Cycle().Transition().Running() && frames < 1000) {
       Frame();
       ++frames;
     }
@@ -193,7 +245,7 @@ TEST_F(FrameCycle, OverlayAndFallingRows) {
   AddScreen("New", "'WXYZ'");
   Cycle().ChangeDisplay(0, false, false, true);
   Frame();
-  Cycle().TransitionRegistry = QStringList{"New=Overlay,1"};
+  Cycle().RegisterTransition("New", "Overlay", 1);
   Cycle().ChangeDisplay(1, false, true, true);
   Frame();
   EXPECT_TRUE(fSent.last().startsWith("Wbcd"));
@@ -205,19 +257,19 @@ TEST_F(FrameCycle, HorizontalFlipSwitchesHalfWay) {
   AddScreen("A", "'a'");
   AddScreen("B", "'b'");
   Cycle().ChangeDisplay(0, false, false, true);
-  Cycle().TransitionRegistry = QStringList{"B=HorizontalFlip,10"};
+  Cycle().RegisterTransition("B", "HorizontalFlip", 10);
   Cycle().ChangeDisplay(1, false, true, true);
-  EXPECT_EQ(Cycle().CurrentScreenIndex, 0);
-  EXPECT_TRUE(Cycle().ChangeInProgress);
+  EXPECT_EQ(Cycle().CurrentScreenIndex(), 0);
+  EXPECT_TRUE(Cycle().ChangeInProgress());
   int frames = 0, switchedAt = -1;
-  while (Cycle().Transition.Running() && frames < 100) {
+  while (Cycle().Transition().Running() && frames < 100) {
     Frame();
     ++frames;
-    if (switchedAt < 0 && Cycle().CurrentScreenIndex == 1) switchedAt = frames;
+    if (switchedAt < 0 && Cycle().CurrentScreenIndex() == 1) switchedAt = frames;
   }
   EXPECT_EQ(switchedAt, 10);  // the frame whose angle is 90
   EXPECT_EQ(frames, 18);
-  EXPECT_FALSE(Cycle().ChangeInProgress);
+  EXPECT_FALSE(Cycle().ChangeInProgress());
   EXPECT_TRUE(fEngine.FrameState().FullRender);
 }
 
@@ -225,20 +277,20 @@ TEST_F(FrameCycle, RemoteCommands) {
   AddScreen("A", "'a'");
   AddScreen("B", "'b'");
   Cycle().ChangeDisplay(0, false, false, true);
-  Cycle().TransitionRegistry = QStringList{"A=Falling,1"};
+  Cycle().RegisterTransition("A", "Falling", 1);
   Cycle().RemoteCommand(6, 0);  // previous from the first: the last
-  EXPECT_EQ(Cycle().CurrentScreenIndex, 1);
-  Cycle().TransitionRegistry = QStringList{"A=Falling,1"};
+  EXPECT_EQ(Cycle().CurrentScreenIndex(), 1);
+  Cycle().RegisterTransition("A", "Falling", 1);
   Cycle().RemoteCommand(5, 0);  // next from the last: the first, without transition
-  EXPECT_EQ(Cycle().CurrentScreenIndex, 0);
-  EXPECT_FALSE(Cycle().Transition.Running());
+  EXPECT_EQ(Cycle().CurrentScreenIndex(), 0);
+  EXPECT_FALSE(Cycle().Transition().Running());
   Cycle().RemoteCommand(1, 1);
   EXPECT_EQ(fSent.last(), "b");
   Cycle().RemoteCommand(3, 0x70000123);
   EXPECT_EQ(fCodes, QList<uint32_t>{0x70000123});
 
   QStringList labels;
-  Cycle().Hooks.ShowFrameRate = [&](const QString& AText) { labels << AText; };
+  fHost.OnFrameRate = [&](const QString& AText) { labels << AText; };
   Cycle().Btn_ToggleClick(true);
   EXPECT_TRUE(Cycle().Running() && !Cycle().Paused());
   Cycle().RemoteCommand(10, 0);
@@ -260,9 +312,10 @@ TEST_F(FrameCycle, KeyCircuitYieldsOneCodePerDelay) {
   device.SetLCDKeyCircuitDefaultValue(7);
   uint8_t port = 0x70;
   QList<uint16_t> reads;
-  Cycle().Hooks.ReadPort = [&](uint16_t AAddress) {
+  fHost.OnReadPort = [&](uint16_t AAddress, uint8_t& AValue) {
     reads << AAddress;
-    return port;
+    AValue = port;
+    return true;
   };
   Frame();  // the default value: no code
   EXPECT_TRUE(fCodes.isEmpty());
@@ -281,11 +334,11 @@ TEST_F(FrameCycle, ATickSurvivesAFailingFrame) {
   AddScreen("A", "'a'");
   Cycle().ChangeDisplay(0, false, false, true);
   int driverResets = 0;
-  Cycle().Hooks.InitPortDriver = [&] { ++driverResets; };
-  Cycle().Hooks.RefreshLCDScreen = [] { throw std::runtime_error("device gone"); };
+  fHost.OnInitPortDriver = [&] { ++driverResets; };
+  fHost.OnRefresh = [] { throw std::runtime_error("device gone"); };
   Frame();
   EXPECT_EQ(driverResets, 1);
-  EXPECT_EQ(Cycle().FrameCounter, 0);
+  EXPECT_EQ(Cycle().FrameCounter(), 0);
 }
 
 }  // namespace
