@@ -9,11 +9,11 @@
 #include <QTextStream>
 #include <csignal>
 
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
 #include "shell/applicationlifecycle.h"
 #include "shell/commandline.h"
-#include "engine/framecycle.h"
 #include "shell/headlessuserinterface.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

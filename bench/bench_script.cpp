@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QStringList>
 
+#include "engine/pixmoraclass.h"
 #include "platform/tickcount.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptparser.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

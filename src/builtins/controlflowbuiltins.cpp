@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
+#include "engine/pixmoraclass.h"
 #include "script/builtincall.h"
 #include "script/scripttextroutines.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "config/configbase.h"
 #include "config/configscripting.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
 #include "files/screendata.h"
 #include "platform/tickcount.h"
 #include "script/builtincall.h"
 #include "script/numberformat.h"
-#include "engine/framecycle.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

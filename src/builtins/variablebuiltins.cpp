@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "script/builtincall.h"
 #include "engine/pixmoraclass.h"
+#include "script/builtincall.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "config/configsessiondata.h"
-#include "platform/folders.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include "platform/folders.h"
 
 namespace {
 

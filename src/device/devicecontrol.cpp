@@ -86,14 +86,14 @@ void TDeviceControl::LCD_Initialize(bool ARefreshBuffers, bool ACallLCDInit) {
         fConfig.Session()->Path.ApplicationExecutable + '/' +
         fConfig.Device()->ControllerWorkingDirectory());
 
-  fDevice.SetBacklightOn(GetLCDLightOn());
-  fDevice.SetBacklightSliderValue(GetLCDBrightness());
-  fDevice.SetContrastOn(GetLCDContrastOn());
-  fDevice.SetContrastSliderValue(GetLCDContrast());
-  fDevice.SetInvertedOutput(fScriptInverted);
-  // Queues the outports and sends everything in one batch.
-  fDevice.SetOutport(GetLCDOutports());
-  if (ACallLCDInit) fDevice.Init();
+    fDevice.SetBacklightOn(GetLCDLightOn());
+    fDevice.SetBacklightSliderValue(GetLCDBrightness());
+    fDevice.SetContrastOn(GetLCDContrastOn());
+    fDevice.SetContrastSliderValue(GetLCDContrast());
+    fDevice.SetInvertedOutput(fScriptInverted);
+    // Queues the outports and sends everything in one batch.
+    fDevice.SetOutport(GetLCDOutports());
+    if (ACallLCDInit) fDevice.Init();
   }
   Call(OnResetGraphicText);
   if (ARefreshBuffers) Call(OnReallocateDisplayBuffers);

@@ -1,9 +1,9 @@
 #include "device/outputdevice.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <memory>
 #include <optional>
-#include <QFileInfo>
 #include <vector>
 
 #include "config/configsessiondata.h"
@@ -121,21 +121,22 @@ bool TOutputDevice::Load(const TConfigSessionData& ASession, TConfigDevice* ADev
       const TControllerInterfaceApplicationVersion version{
           sizeof(TControllerInterfaceApplicationVersion), AApplicationVersion.Major(),
           AApplicationVersion.Minor(), AApplicationVersion.Release(), AApplicationVersion.Build()};
+      fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListApplicationVersionItem>(
+          spApplicationVersion, version));
       fSetPropertyCache.Add(
-          std::make_unique<TOutputDeviceSetPropertyListApplicationVersionItem>(spApplicationVersion, version));
-      fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListLogInterfaceAddEntryCallbackItem>(
-          spAddLogEntryCallback, AAddLogEntryCallback));
-      fSetPropertyCache.Add(
-          std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(spMainWindowHandle, AMainWindowHandle));
+          std::make_unique<TOutputDeviceSetPropertyListLogInterfaceAddEntryCallbackItem>(
+              spAddLogEntryCallback, AAddLogEntryCallback));
+      fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(
+          spMainWindowHandle, AMainWindowHandle));
       fSetPropertyCache.Add(
           std::make_unique<TOutputDeviceSetPropertyListStringItem>(spLibraryPath, fLibraryPath));
       if (AStartCommunication || AForceSetConfigurationPathProperty)
-        fSetPropertyCache.Add(
-            std::make_unique<TOutputDeviceSetPropertyListStringItem>(spConfigurationPath, fConfigurationPath));
+        fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListStringItem>(
+            spConfigurationPath, fConfigurationPath));
       if (AStartCommunication) {
         fOutputEnabled = !ADeviceConfig || !ADeviceConfig->DisabledOutput();
-        fSetPropertyCache.Add(
-            std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spOutputEnabled, fOutputEnabled));
+        fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(
+            spOutputEnabled, fOutputEnabled));
       }
       // 9.
       FlushPropertyCache();
@@ -432,7 +433,8 @@ bool TOutputDevice::ShowConfigurationDialog(uint32_t AParentWindow) {
 void TOutputDevice::SetOutport(uint32_t AIndex, bool AState) {
   const TControllerInterfaceOutportState state{
       AIndex, static_cast<TPixmoraBoolean>(AState ? 1 : 0), {0, 0, 0}};
-  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListOutportStateItem>(spOutportState, state));
+  fSetPropertyCache.Add(
+      std::make_unique<TOutputDeviceSetPropertyListOutportStateItem>(spOutportState, state));
 }
 
 void TOutputDevice::SetOutport(uint32_t AOutportMask) {
@@ -454,34 +456,38 @@ TScriptFunctionImplementation TOutputDevice::GetScriptFunctionImplementation(con
 
 void TOutputDevice::SetBacklightOn(bool AValue) {
   fBacklightOn = AValue;
-  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spBacklightState, AValue));
+  fSetPropertyCache.Add(
+      std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spBacklightState, AValue));
 }
 
 void TOutputDevice::SetBacklightSliderValue(uint32_t AValue) {
   if (fBacklightSliderIntervalCount < MinimumSliderSteps) return;
   fBacklightSliderValue = qMin(AValue, fBacklightSliderIntervalCount - 1);
-  fSetPropertyCache.Add(
-      std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(spBacklightSliderValue, fBacklightSliderValue));
+  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(
+      spBacklightSliderValue, fBacklightSliderValue));
 }
 
 void TOutputDevice::SetContrastOn(bool AValue) {
   fContrastOn = AValue;
-  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spContrastState, AValue));
+  fSetPropertyCache.Add(
+      std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spContrastState, AValue));
 }
 
 void TOutputDevice::SetContrastSliderValue(uint32_t AValue) {
   if (fContrastSliderIntervalCount < MinimumSliderSteps) return;
   fContrastSliderValue = qMin(AValue, fContrastSliderIntervalCount - 1);
-  fSetPropertyCache.Add(
-      std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(spContrastSliderValue, fContrastSliderValue));
+  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListLongWordItem>(
+      spContrastSliderValue, fContrastSliderValue));
 }
 
 void TOutputDevice::SetInvertedOutput(bool AValue) {
   fInvertedOutput = AValue;
-  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spInvertedOutput, AValue));
+  fSetPropertyCache.Add(
+      std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spInvertedOutput, AValue));
 }
 
 void TOutputDevice::SetOutputEnabled(bool AValue) {
   fOutputEnabled = AValue;
-  fSetPropertyCache.Add(std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spOutputEnabled, AValue));
+  fSetPropertyCache.Add(
+      std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spOutputEnabled, AValue));
 }

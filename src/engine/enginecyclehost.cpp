@@ -5,6 +5,7 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "engine/pixmoraclass.h"
 #include "files/screendata.h"
 #include "platform/userinterface.h"
 #include "render/customcharacters.h"
@@ -14,7 +15,6 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
-#include "engine/pixmoraclass.h"
 
 bool TEngineCycleHost::ReadyToReceive() {
   return fEngine.OutputDevice().ReadyToReceive();

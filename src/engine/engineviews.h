@@ -7,10 +7,10 @@
 
 #include "config/configbase.h"
 #include "device/outputdevice.h"
-#include "files/screendata.h"
-#include "script/scriptenvironment.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
+#include "files/screendata.h"
+#include "script/scriptenvironment.h"
 
 // The loaded scripts as scripts see them.
 class TEngineScreenList : public TScriptScreenList {

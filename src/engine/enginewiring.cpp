@@ -7,6 +7,9 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "engine/engineviews.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
 #include "files/screendata.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
@@ -15,9 +18,6 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
-#include "engine/engineviews.h"
-#include "engine/framecycle.h"
-#include "engine/pixmoraclass.h"
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
   fScreenList = AScreens ? AScreens : fEngineScreens.get();

@@ -195,8 +195,8 @@ bool TFrameCycle::ChangeDisplay(int value, bool init, bool effects, bool CallLCD
 
   TTransitionKind kind = tkNone;
   int speed = 1;
-  const bool transition = !fTransitionRegistry.isEmpty() && value != fCurrentScreenIndex && effects &&
-                          FindRegisteredTransition(value, kind, speed);
+  const bool transition = !fTransitionRegistry.isEmpty() && value != fCurrentScreenIndex &&
+                          effects && FindRegisteredTransition(value, kind, speed);
   if (transition) {
     StartTransition(kind, value, speed);
   } else {
@@ -290,7 +290,7 @@ void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
     case 6:
       if (count > 0) {
         fCurrentScreenIndex = ACommand == 5 ? (fCurrentScreenIndex + 1) % count
-                                           : (fCurrentScreenIndex + count - 1) % count;
+                                            : (fCurrentScreenIndex + count - 1) % count;
         ChangeDisplay(fCurrentScreenIndex, false, true, true);
         DrawDisplayStatus();
       }

@@ -6,6 +6,11 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "engine/enginecyclehost.h"
+#include "engine/engineviews.h"
+#include "engine/framecycle.h"
+#include "engine/logentrycallback.h"
+#include "engine/sharedconfigdatahost.h"
 #include "files/packagefile.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
@@ -14,11 +19,6 @@
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
-#include "engine/engineviews.h"
-#include "engine/enginecyclehost.h"
-#include "engine/framecycle.h"
-#include "engine/logentrycallback.h"
-#include "engine/sharedconfigdatahost.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),

@@ -5,16 +5,16 @@
 #include <functional>
 #include <memory>
 
+#include "engine/statuslog.h"
+#include "engine/statuslogtxt.h"
 #include "pixmora/controller.h"
+#include "render/renderenvironment.h"
 #include "script/scriptapplication.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptenvironment.h"
 #include "script/scripthandlertable.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
-#include "render/renderenvironment.h"
-#include "engine/statuslog.h"
-#include "engine/statuslogtxt.h"
 
 class TCodeBuffer;
 class TConfigBase;

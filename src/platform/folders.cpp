@@ -18,8 +18,7 @@ QString BitmapFontFolder() {
   return QStringLiteral("/usr/share/fonts/X11/misc");
 }
 
-TWorkingFolderScope::TWorkingFolderScope(const QString& AFolder)
-    : fPrevious(QDir::currentPath()) {
+TWorkingFolderScope::TWorkingFolderScope(const QString& AFolder) : fPrevious(QDir::currentPath()) {
   if (QFileInfo(AFolder).isDir()) QDir::setCurrent(AFolder);
 }
 

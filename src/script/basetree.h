@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 // A generic tree of branches holding named leaves. The tree owns every branch
 // and leaf; it also keeps flat lists of both (newest first) so that it can walk

@@ -38,8 +38,7 @@ bool TScriptEngineTree::IsPredefined(const TScriptEngineElement* AElement) const
          AElement == _PredefinedElement.ForegroundColor;
 }
 
-TScriptEngineElement* TScriptEngineTree::Add(
-    std::unique_ptr<TScriptEngineElement> AScriptElement) {
+TScriptEngineElement* TScriptEngineTree::Add(std::unique_ptr<TScriptEngineElement> AScriptElement) {
   const QString& name = AScriptElement->Name();
   if (name.isEmpty()) return nullptr;
   auto* branch = static_cast<TScriptEngineBranch*>(fRootBranch);

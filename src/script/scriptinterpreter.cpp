@@ -96,7 +96,9 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
 
   TScriptEngineElement* element = fTree.Find(name);
   if (!element) {
-    if (se) AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name + u')', 0, ErrorPosition);
+    if (se)
+      AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name + u')', 0,
+                     ErrorPosition);
     const int32_t close = fParser.SearchChar(TScriptParser::FunctionClose, rest);
     ErrorPosition += uint32_t(close);
     rest = rest.mid(close);
@@ -127,14 +129,19 @@ void TScriptInterpreter::DecodeValueElement(TScriptEngineElement* AElement, cons
   if (auto* color = AElement->As<TScriptColor>()) {
     const TControllerInterfaceBitmapPixel pixel = color->Data;
     const QString k = DecodeScript(a, dospaces, se);
-    if (k == u"Red") output += QString::number(pixel.Red);
-    else if (k == u"Green") output += QString::number(pixel.Green);
-    else if (k == u"Blue") output += QString::number(pixel.Blue);
+    if (k == u"Red")
+      output += QString::number(pixel.Red);
+    else if (k == u"Green")
+      output += QString::number(pixel.Green);
+    else if (k == u"Blue")
+      output += QString::number(pixel.Blue);
     else {
       const uint32_t value = uint32_t(pixel.Alpha) * 16777216u + uint32_t(pixel.Red) * 65536u +
                              uint32_t(pixel.Green) * 256u + pixel.Blue;
-      if (ColorModeSupported && ColorModeSupported()) output += QString::number(value);
-      else output += value != 0 ? u'1' : u'0';
+      if (ColorModeSupported && ColorModeSupported())
+        output += QString::number(value);
+      else
+        output += value != 0 ? u'1' : u'0';
     }
   } else if (auto* list = AElement->As<TScriptList>()) {
     const QString k = DecodeScript(a, dospaces, se);
@@ -155,8 +162,8 @@ void TScriptInterpreter::DecodeValueElement(TScriptEngineElement* AElement, cons
   } else if (auto* function = AElement->As<TScriptUserdefinedFunction>()) {
     output += CallUserFunction(function, AName, a, dospaces, se);
   } else if (se) {
-    const QString& text =
-        AName.contains(QStringLiteral("->Para")) ? se_messages.FuncNotFound : se_messages.VarNotFound;
+    const QString& text = AName.contains(QStringLiteral("->Para")) ? se_messages.FuncNotFound
+                                                                   : se_messages.VarNotFound;
     AddScriptError(text + QStringLiteral(" (") + AName + u')', 0, ErrorPosition);
   }
   ErrorPosition = e + uint32_t(a.size()) + 1;
@@ -182,8 +189,8 @@ QString TScriptInterpreter::CallUserFunction(TScriptUserdefinedFunction* AFuncti
     variable->Global = false;
     if (!fTree.Add(std::move(variable))) {
       if (se)
-        AddScriptError(QString(se_messages.registerscriptelementfailed).replace(u'%', AVariableName),
-                       1, e);
+        AddScriptError(
+            QString(se_messages.registerscriptelementfailed).replace(u'%', AVariableName), 1, e);
     }
   };
 

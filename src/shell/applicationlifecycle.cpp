@@ -9,18 +9,18 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
+#include "engine/sharedconfigdatahost.h"
 #include "files/languagelist.h"
 #include "files/packagefile.h"
 #include "files/pathrules.h"
 #include "files/scriptcollection.h"
 #include "platform/instancelock.h"
 #include "platform/randomgenerator.h"
+#include "platform/userinterface.h"
 #include "render/customcharacters.h"
 #include "render/displayrefresh.h"
-#include "engine/framecycle.h"
-#include "engine/pixmoraclass.h"
-#include "engine/sharedconfigdatahost.h"
-#include "platform/userinterface.h"
 
 namespace {
 // The language used while none is configured and for texts a language lacks.

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "engine/framecycle.h"
 #include "files/packagefile.h"
 #include "files/pathrules.h"
 #include "files/screendefinitionfile.h"
@@ -12,7 +13,6 @@
 #include "render/framestate.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
-#include "engine/framecycle.h"
 
 namespace {
 

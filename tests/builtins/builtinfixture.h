@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/tickcount.h"
 #include "engine/pixmoraclass.h"
+#include "platform/tickcount.h"
 
 // One script text and the output it must give.
 struct TEvalCase {
@@ -46,4 +46,3 @@ class BuiltinFixture : public ::testing::Test {
 
   TPixmoraClass fEngine;
 };
-

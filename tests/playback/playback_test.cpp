@@ -10,9 +10,9 @@
 #include <QProcess>
 #include <vector>
 
+#include "engine/framecycle.h"
 #include "render/framestate.h"
 #include "shell/offlinerenderer.h"
-#include "engine/framecycle.h"
 
 namespace {
 

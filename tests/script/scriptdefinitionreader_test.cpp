@@ -310,7 +310,8 @@ TEST_F(ScriptDefinitionReader, ShippedDefinitionFileIsComplete) {
   // Every function is shown by exactly one leaf of the function tree.
   int functions = 0, shown = 0;
   for (TLeafReference* ref = fTree.LeafReference(); ref; ref = ref->Next)
-    if (static_cast<TScriptEngineElement*>(ref->Leaf.get())->As<TScriptInternalFunction>()) ++functions;
+    if (static_cast<TScriptEngineElement*>(ref->Leaf.get())->As<TScriptInternalFunction>())
+      ++functions;
   for (TLeafReference* ref = fTree.FunctionTree().LeafReference(); ref; ref = ref->Next) {
     auto* leaf = static_cast<TFunctionTreeLeaf*>(ref->Leaf.get());
     if (leaf->ScriptEngineElement && leaf->ScriptEngineElement->As<TScriptInternalFunction>())

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/pixmoraclass.h"
 #include "platform/tickcount.h"
 #include "script/builtincall.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "config/configbase.h"
 #include "device/outputdevice.h"
-#include "files/scriptcollection.h"
 #include "engine/framecycle.h"
-#include "shell/headlessuserinterface.h"
 #include "engine/pixmoraclass.h"
+#include "files/scriptcollection.h"
+#include "shell/headlessuserinterface.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "config/configbase.h"
 #include "config/configdevice.h"
 #include "config/configscripting.h"
+#include "engine/pixmoraclass.h"
 #include "files/screendata.h"
 #include "platform/tickcount.h"
 #include "render/customcharacters.h"
 #include "render/framestate.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 
@@ -50,7 +50,9 @@ class TWatchingHost final : public TFrameCycleHost {
   bool ReadPort(uint16_t APort, uint8_t& AValue) override {
     return OnReadPort ? OnReadPort(APort, AValue) : fEngine.ReadPort(APort, AValue);
   }
-  void InitPortDriver() override { OnInitPortDriver ? OnInitPortDriver() : fEngine.InitPortDriver(); }
+  void InitPortDriver() override {
+    OnInitPortDriver ? OnInitPortDriver() : fEngine.InitPortDriver();
+  }
   void ShowFrameRate(const QString& AText) override {
     OnFrameRate ? OnFrameRate(AText) : fEngine.ShowFrameRate(AText);
   }
