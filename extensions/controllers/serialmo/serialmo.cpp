@@ -45,7 +45,7 @@ uint8_t StepValue(uint32_t AStep, uint32_t ASteps) {
 
 class TSerialDisplay : public TVirtualDisplay {
  public:
-  TSerialDisplay() : TVirtualDisplay("Matrix Orbital serial display") {}
+  TSerialDisplay() : TVirtualDisplay("Matrix Orbital") {}
 
   void GetProperty(TControllerInterfaceGetProperty* AProperty) override {
     if (AProperty->Kind == gpConfigurationDialogSupported) {
