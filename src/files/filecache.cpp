@@ -29,7 +29,9 @@ void TFileCacheItem::FileChanged(bool AStillWatched) {
 
 TFileCache::TFileCache() = default;
 
-TFileCache::~TFileCache() { Clear(); }
+TFileCache::~TFileCache() {
+  Clear();
+}
 
 TFileCacheItem* TFileCache::Find(const QString& AFilename) const {
   for (const auto& item : fItems)

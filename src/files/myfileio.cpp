@@ -75,9 +75,9 @@ QString TMyBaseFileIO::DecodeText(const QByteArray& ABytes, TMyFileEncoding AEnc
   switch (AEncoding) {
     case feUnicode:
     case feUnicodeBigEndian: {
-      QStringDecoder decoder(AEncoding == feUnicode ? QStringDecoder::Utf16LE
-                                                    : QStringDecoder::Utf16BE,
-                             QStringDecoder::Flag::Stateless);
+      QStringDecoder decoder(
+          AEncoding == feUnicode ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+          QStringDecoder::Flag::Stateless);
       // A last odd byte is half a character and is dropped.
       text = decoder.decode(QByteArrayView(ABytes).first(ABytes.size() & ~qsizetype(1)));
       break;
@@ -160,7 +160,9 @@ bool TMyLocalFileIO::OpenFile(const QString& AFilename, bool AReadOnly,
   return true;
 }
 
-int64_t TMyLocalFileIO::Size() { return fFile ? fFile->size() : -1; }
+int64_t TMyLocalFileIO::Size() {
+  return fFile ? fFile->size() : -1;
+}
 
 bool TMyLocalFileIO::Seek(TSeekOrigin AOrigin, int64_t AOffset) {
   if (!fFile) return false;

@@ -1,3 +1,5 @@
+#include "files/filecache.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "files/filecache.h"
 #include "files/filecachetextfile.h"
 #include "files/myfileio.h"
 #include "filetestsupport.h"
@@ -45,7 +46,9 @@ TEST(MyFileIO, EachEncodingWithAndWithoutByteOrderMark) {
   };
   const TCase cases[] = {
       {"ANSI as UTF-8", feANSI, Sample.toUtf8()},
-      {"ANSI as Windows-1252", feANSI, QByteArray("Gr\xFC\xDF" "e\r\n\x80 5\r\n")},
+      {"ANSI as Windows-1252", feANSI,
+       QByteArray("Gr\xFC\xDF"
+                  "e\r\n\x80 5\r\n")},
       {"UTF8", feUTF8, Sample.toUtf8()},
       {"Unicode", feUnicode, Utf16(Sample, false)},
       {"UnicodeBigEndian", feUnicodeBigEndian, Utf16(Sample, true)},
@@ -112,7 +115,7 @@ TEST(MyFileIO, EmptyWritableFileGetsTheMarkOfItsEncoding) {
   QTemporaryDir dir;
   const QString name = dir.filePath("new.txt");
   TMyLocalFileIO io;
-  EXPECT_FALSE(io.OpenFile(name, false, feUTF8));  // only existing files …
+  EXPECT_FALSE(io.OpenFile(name, false, feUTF8));       // only existing files …
   ASSERT_TRUE(io.OpenFile(name, false, feUTF8, true));  // … unless created
   EXPECT_TRUE(io.pBOMFound);
   io.CloseFile();
@@ -143,8 +146,8 @@ class FileCacheTest : public ::testing::Test {
     return ACondition();
   }
   TFileCacheLocalTextFile& AddText(const QString& AName) {
-    return fCache.Add(std::make_unique<TFileCacheLocalTextFile>(
-        AName, feANSI, TMyBaseFileIO::DefaultLineBreak));
+    return fCache.Add(
+        std::make_unique<TFileCacheLocalTextFile>(AName, feANSI, TMyBaseFileIO::DefaultLineBreak));
   }
 
   int fArgc = 1;
@@ -172,7 +175,10 @@ TEST_F(FileCacheTest, FileThatChangesWhileCachedIsReadAgain) {
   WriteBytes(name + ".tmp", "third\r\n");
   ASSERT_TRUE(QFile::remove(name));
   ASSERT_TRUE(QFile::rename(name + ".tmp", name));
-  EXPECT_TRUE(WaitFor([&] { item.Refresh(); return item.Lines() == QStringList{"third"}; }));
+  EXPECT_TRUE(WaitFor([&] {
+    item.Refresh();
+    return item.Lines() == QStringList{"third"};
+  }));
   WriteBytes(name, "fourth\r\n");
   EXPECT_TRUE(WaitFor([&] { return item.Lines() == QStringList{"fourth"}; }));
 }
