@@ -9,12 +9,12 @@
 #include <QTextStream>
 #include <csignal>
 
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
 #include "platform/runtimefolder.h"
 #include "shell/applicationlifecycle.h"
 #include "shell/commandline.h"
-#include "engine/framecycle.h"
 #include "shell/headlessuserinterface.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 
@@ -88,13 +88,15 @@ int main(int argc, char** argv) {
   TPixmoraClass engine(QCoreApplication::applicationDirPath());
   // The status log goes to "status.txt" when logging is on. Its errors and
   // attention lines are shown here too; --verbose shows every line.
-  engine.OnStatusLog = [verbose = commandLine.Verbose()](
-                           const QString& ASource, const QString& AText,
-                           TLogInterfaceEntryKind AKind) {
+  engine.OnStatusLog = [verbose = commandLine.Verbose()](const QString& ASource,
+                                                         const QString& AText,
+                                                         TLogInterfaceEntryKind AKind) {
     if (!verbose && AKind != ekError && AKind != ekAttention) return;
     QTextStream error(stderr);
     error << "pixmora: "
-          << (AKind == ekError ? "error: " : AKind == ekAttention ? "attention: " : "")
+          << (AKind == ekError       ? "error: "
+              : AKind == ekAttention ? "attention: "
+                                     : "")
           << (ASource.isEmpty() ? QString() : ASource + QStringLiteral(": "))
           << QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed()
           << Qt::endl;

@@ -66,7 +66,8 @@ int RunCheck(const QStringList& AArguments) {
     err << "pixmoractl check: " << error << Qt::endl;
     return CtlExitFailure;
   }
-  for (const QString& warning : warnings) err << "pixmoractl check: warning: " << warning << Qt::endl;
+  for (const QString& warning : warnings)
+    err << "pixmoractl check: warning: " << warning << Qt::endl;
   QList<int> screens;
   if (screenName.isEmpty()) {
     for (int i = 0; i < renderer.Screens().Count(); ++i) screens << i;

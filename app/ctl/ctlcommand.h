@@ -40,9 +40,9 @@ struct TCtlCommandHelpRegistrar {
 
 // "pixmoractl NAME --help" prints the usage, the summary and this text: every
 // option, one per line, and at least one example ("example: pixmoractl …").
-#define PIXMORACTL_COMMAND_HELP(NAME, TEXT)                                            \
+#define PIXMORACTL_COMMAND_HELP(NAME, TEXT)                                                    \
   static const TCtlCommandHelpRegistrar PIXMORACTL_COMMAND_CONCAT(gCtlCommandHelp, __LINE__) { \
-    NAME, TEXT                                                                         \
+    NAME, TEXT                                                                                 \
   }
 
 #define PIXMORACTL_COMMAND_CONCAT2(a, b) a##b

@@ -7,10 +7,10 @@
 #include "config/configbase.h"
 #include "config/configscripting.h"
 #include "ctl/ctlcommand.h"
+#include "engine/pixmoraclass.h"
 #include "files/packagefile.h"
 #include "platform/tickcount.h"
 #include "shell/headlessuserinterface.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

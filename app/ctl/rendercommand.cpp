@@ -1,8 +1,8 @@
 // pixmoractl render FILE.sd: runs a screen of a collection on a virtual
 // display, frame after frame, and shows what the display holds after each.
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>

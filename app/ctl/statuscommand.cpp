@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ctl/ctlcommand.h"
+#include "engine/sharedconfigdatahost.h"
 #include "pixmora/sharedconfigdata.h"
 #include "platform/sharedmemory.h"
-#include "engine/sharedconfigdatahost.h"
 
 namespace {
 

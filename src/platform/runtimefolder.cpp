@@ -24,10 +24,9 @@ QString EnsureRuntimeFolder() {
   const QByteArray given = qgetenv("XDG_RUNTIME_DIR");
   if (!given.isEmpty() && QDir(QString::fromLocal8Bit(given)).exists())
     return QString::fromLocal8Bit(given);
-  const QByteArray folder =
-      QDir(QDir::tempPath())
-          .filePath(QStringLiteral("pixmora-runtime-%1").arg(::getuid()))
-          .toLocal8Bit();
+  const QByteArray folder = QDir(QDir::tempPath())
+                                .filePath(QStringLiteral("pixmora-runtime-%1").arg(::getuid()))
+                                .toLocal8Bit();
   if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) return QString();
   if (!IsPrivateFolder(folder)) return QString();
   qputenv("XDG_RUNTIME_DIR", folder);

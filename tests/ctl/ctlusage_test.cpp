@@ -37,7 +37,8 @@ TEST(PixmoractlUsage, EveryCommandAnswersHelpWithItsOptionsAndAnExample) {
   const QRegularExpression commandLine(QStringLiteral("^  ([a-z-]+) "),
                                        QRegularExpression::MultilineOption);
   QStringList commands;
-  for (auto it = commandLine.globalMatch(list.Out); it.hasNext();) commands << it.next().captured(1);
+  for (auto it = commandLine.globalMatch(list.Out); it.hasNext();)
+    commands << it.next().captured(1);
   ASSERT_GE(commands.size(), 6) << list.Out.toStdString();
   for (const QString& command : commands) {
     const TRun help = Ctl({command, "--help"});
@@ -55,8 +56,8 @@ TEST(PixmoractlUsage, CheckNamesEveryProblemWithItsLineInTheFile) {
   const QString file = Fixture("collections/errors.sd");
   TRun run = Ctl({"check", file});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Out, file + ":15: error: Unknown function (Nowhere) [screen \"Second\"]\n" +
-                         file + ":25: error: Unknown function (Elsewhere) [screen \"Third\"]\n");
+  EXPECT_EQ(run.Out, file + ":15: error: Unknown function (Nowhere) [screen \"Second\"]\n" + file +
+                         ":25: error: Unknown function (Elsewhere) [screen \"Third\"]\n");
   EXPECT_TRUE(run.Err.contains("2 errors, 0 warnings in 3 screens")) << run.Err.toStdString();
 
   // One screen; the editor's lines for tools.

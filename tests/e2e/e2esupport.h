@@ -14,10 +14,10 @@ struct TProgramRun {
   QString Err;
 };
 
-inline TProgramRun RunProgram(const QString& AProgram, const QStringList& AArguments,
-                              const QProcessEnvironment& AEnvironment =
-                                  QProcessEnvironment::systemEnvironment(),
-                              int ATimeoutMilliseconds = 30000) {
+inline TProgramRun RunProgram(
+    const QString& AProgram, const QStringList& AArguments,
+    const QProcessEnvironment& AEnvironment = QProcessEnvironment::systemEnvironment(),
+    int ATimeoutMilliseconds = 30000) {
   QProcess process;
   process.setProcessEnvironment(AEnvironment);
   process.start(AProgram, AArguments);

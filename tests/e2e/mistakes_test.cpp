@@ -19,8 +19,9 @@ class PixmoraMistakes : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fTemp.isValid());
     fEnvironment.insert("XDG_RUNTIME_DIR", fTemp.path());
-    fEnvironment.insert("PIXMORA_SHARED_CONFIG_DATA_NAME",
-                        "/PixmoraMistakesTest" + QString::number(QCoreApplication::applicationPid()));
+    fEnvironment.insert(
+        "PIXMORA_SHARED_CONFIG_DATA_NAME",
+        "/PixmoraMistakesTest" + QString::number(QCoreApplication::applicationPid()));
   }
   QString Path(const QString& AName) const { return fTemp.path() + "/" + AName; }
   void Write(const QString& AName, const QByteArray& AData) const {
@@ -30,10 +31,10 @@ class PixmoraMistakes : public ::testing::Test {
   }
   // A start-up that would succeed ends by itself (shutdown:1).
   TProgramRun Run(const QStringList& AArguments) const {
-    return RunProgram(AppFolder + "/pixmora",
-                      QStringList{"--headless", "configpath:" + Path("user"), "shutdown:1"} +
-                          AArguments,
-                      fEnvironment);
+    return RunProgram(
+        AppFolder + "/pixmora",
+        QStringList{"--headless", "configpath:" + Path("user"), "shutdown:1"} + AArguments,
+        fEnvironment);
   }
 
   QTemporaryDir fTemp;

@@ -15,8 +15,9 @@ TEST(Package, UnpacksIntoAWorkingInstallation) {
   QTemporaryDir temp;
   ASSERT_TRUE(temp.isValid());
   const TProgramRun pack =
-      RunProgram("cpack", {"--config", QStringLiteral(PIXMORA_BUILD_DIR) + "/CPackConfig.cmake",
-                           "-B", temp.filePath("out")},
+      RunProgram("cpack",
+                 {"--config", QStringLiteral(PIXMORA_BUILD_DIR) + "/CPackConfig.cmake", "-B",
+                  temp.filePath("out")},
                  QProcessEnvironment::systemEnvironment(), 600000);
   ASSERT_EQ(pack.ExitCode, 0) << pack.Out.toStdString() << pack.Err.toStdString();
   const QStringList packages = QDir(temp.filePath("out")).entryList({"pixmora_*.deb"});
@@ -25,8 +26,10 @@ TEST(Package, UnpacksIntoAWorkingInstallation) {
 
   // The libraries it needs are declared, the fonts it reads as files too.
   const TProgramRun depends = RunProgram("dpkg-deb", {"-f", package, "Depends"});
-  for (const char* dependency : {"libqt6core6", "libqt6gui6", "xfonts-terminus", "fonts-dejavu-core"})
-    EXPECT_TRUE(depends.Out.contains(dependency)) << dependency << ": " << depends.Out.toStdString();
+  for (const char* dependency :
+       {"libqt6core6", "libqt6gui6", "xfonts-terminus", "fonts-dejavu-core"})
+    EXPECT_TRUE(depends.Out.contains(dependency))
+        << dependency << ": " << depends.Out.toStdString();
 
   const QString root = temp.filePath("root");
   ASSERT_EQ(RunProgram("dpkg", {"-x", package, root}).ExitCode, 0);
@@ -34,8 +37,7 @@ TEST(Package, UnpacksIntoAWorkingInstallation) {
   for (const QString& file :
        {app + "/pixmora", app + "/pixmoractl", app + "/data/scriptengine.xml",
         app + "/controller/terminal/libterminal.so", root + "/usr/share/man/man1/pixmora.1",
-        root + "/usr/share/man/man1/pixmoractl.1",
-        root + "/usr/share/applications/pixmora.desktop",
+        root + "/usr/share/man/man1/pixmoractl.1", root + "/usr/share/applications/pixmora.desktop",
         root + "/usr/share/icons/hicolor/scalable/apps/pixmora.svg",
         root + "/usr/share/doc/pixmora/LICENSE"})
     EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
