@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include "config/configscripting.h"
@@ -101,7 +103,8 @@ TPixmoraBoolean PIXMORA_CALL IgnoreLog(const TLogInterfaceEntry*) {
 }
 
 // SendText to the moment LCDd prints the row. LCDd draws its frames on its own
-// timer (8 a second by default), which dominates the figure.
+// timer (8 a second by default), which dominates the figure; sendtext_call_us
+// is the part spent in the controller's SendText.
 void BM_LcdprocSendTextToServerOutput(benchmark::State& AState) {
   if (!TLcddServer::Available()) {
     AState.SkipWithError("LCDd is not installed (scripts/setup)");
@@ -133,7 +136,11 @@ void BM_LcdprocSendTextToServerOutput(benchmark::State& AState) {
   }
   device.Init();
   int counter = 0;
+  double sendTextNanoseconds = 0;
   for (auto _ : AState) {
+    // LCDd draws on its own timer: start at a random point of its period, or
+    // every sample would wait for exactly one period.
+    QThread::msleep(QRandomGenerator::global()->bounded(125));
     QString row = QStringLiteral("frame %1").arg(++counter).leftJustified(20);
     QStringList rows = {row, QString(20, ' '), QString(20, ' '), QString(20, ' ')};
     std::vector<TControllerInterfaceTextCharacter> text;
@@ -143,6 +150,7 @@ void BM_LcdprocSendTextToServerOutput(benchmark::State& AState) {
     QElapsedTimer timer;
     timer.start();
     device.SendText({sizeof(TControllerInterfaceText), text.data(), 20, 4, 0, 0});
+    sendTextNanoseconds += double(timer.nsecsElapsed());
     bool shown = server.WaitForFrame(rows, 5000);
     AState.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     if (!shown) {
@@ -150,6 +158,7 @@ void BM_LcdprocSendTextToServerOutput(benchmark::State& AState) {
       break;
     }
   }
+  AState.counters["sendtext_call_us"] = sendTextNanoseconds / 1000 / double(AState.iterations());
   device.Unload(true);
 }
 BENCHMARK(BM_LcdprocSendTextToServerOutput)

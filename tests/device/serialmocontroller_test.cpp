@@ -162,3 +162,29 @@ TEST_F(TSerialController, AnUnpluggedPortComesBack) {
                        Position(1, 1) + "HI  " + Position(1, 2) + "  GO");
   device.Unload(true);
 }
+
+// Without windows the settings page is the settings file: asking for the
+// dialog reads it again; a line that is wrong names the file and the line.
+TEST_F(TSerialController, SettingsFileErrorsAndTheHeadlessSettingsPage) {
+  const QString file = AppFolder() + "/controller/serialmo/settings.ini";
+  auto write = [&](const QString& AText) {
+    QFile settings(file);
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(AText.toUtf8());
+  };
+  write("device = " + fLink + "\nbaud = 12345\ntext = 4x2\nkeys = maybe\n");
+  TOutputDevice device;
+  ASSERT_TRUE(LoadForUse(device, "serialmo", nullptr, "libserialmo.so"));
+  EXPECT_TRUE(device.ConfigurationDialogSupported());
+  for (const QString& expected :
+       {file + ", line 2: baud = 12345: baud is 1200, 2400, 4800, 9600, 19200, 38400, 57600 or "
+               "115200",
+        file + ", line 4: keys = maybe: keys is yes or no"})
+    EXPECT_EQ(LogLines().filter(expected).size(), 1) << LogLines().join("\n").toStdString();
+
+  write("device = " + fLink + "\ntext = 16x2\n");
+  EXPECT_TRUE(device.ShowConfigurationDialog(0));
+  EXPECT_EQ(device.TextModeResolution().Width, 16u);
+  EXPECT_EQ(device.TextModeResolution().Height, 2u);
+  device.Unload(true);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,5 +53,17 @@ bool ParseSettingSize(const std::string& AText, uint32_t AMaximum, uint32_t& AWi
 // The comma-separated items of AText, trimmed, empty items left out.
 std::vector<std::string> SplitSettingList(const std::string& AText);
 std::string TrimSetting(std::string_view AText);
+
+// The settings are read at each path property Pixmora sets; this keeps an
+// error that is still in the file from being reported at every reading.
+class TReportedSettingsErrors {
+ public:
+  // True the first time AError is seen since the last Clear.
+  bool IsNew(const std::string& AError) { return fSeen.insert(AError).second; }
+  void Clear() { fSeen.clear(); }
+
+ private:
+  std::set<std::string> fSeen;
+};
 
 }  // namespace pixmora::controller

@@ -127,7 +127,8 @@ class TLcdprocDisplay : public TVirtualDisplay {
       if (!ReadSettingsFile(*folder + "settings.ini", text, error)) continue;
       std::vector<std::string> errors = text.Errors;
       fLcdproc.Apply(text, errors);
-      for (const std::string& line : errors) Log(ekAttention, line);
+      for (const std::string& line : errors)
+        if (fReportedErrors.IsNew(line)) Log(ekAttention, line);
     }
   }
 
@@ -282,6 +283,7 @@ class TLcdprocDisplay : public TVirtualDisplay {
          {"yes", "no"}}};
     bool changed = ShowSettingsDialog("LCDproc", fConfigurationPath + "settings.ini", fields,
                                       [this](const std::string& ALine) { Log(ekError, ALine); });
+    fReportedErrors.Clear();  // the user looks at the settings again
     ReadSettings();
     if (changed) {
       fConnection.Close();
@@ -298,6 +300,7 @@ class TLcdprocDisplay : public TVirtualDisplay {
   }
 
   TLcdprocSettings fLcdproc;
+  TReportedSettingsErrors fReportedErrors;
   TLcdprocConnection fConnection;
   bool fTriedAtLoad = false;
   bool fReportedLoss = false;

@@ -130,7 +130,8 @@ class TSerialDisplay : public TVirtualDisplay {
       if (!ReadSettingsFile(*folder + "settings.ini", text, error)) continue;
       std::vector<std::string> errors = text.Errors;
       fSerial.Apply(text, errors);
-      for (const std::string& line : errors) Log(ekAttention, line);
+      for (const std::string& line : errors)
+        if (fReportedErrors.IsNew(line)) Log(ekAttention, line);
     }
   }
 
@@ -238,6 +239,7 @@ class TSerialDisplay : public TVirtualDisplay {
     bool changed =
         ShowSettingsDialog("Matrix Orbital serial display", fConfigurationPath + "settings.ini",
                            fields, [this](const std::string& ALine) { Log(ekError, ALine); });
+    fReportedErrors.Clear();  // the user looks at the settings again
     ReadSettings();
     if (changed) {
       fPort.Close();
@@ -247,6 +249,7 @@ class TSerialDisplay : public TVirtualDisplay {
   }
 
   TSerialSettings fSerial;
+  TReportedSettingsErrors fReportedErrors;
   TSerialPort fPort;
   TMatrixOrbitalScreen fScreen;
   uint32_t fColumns = 0;
