@@ -95,3 +95,11 @@ PIXMORACTL_COMMAND("plugins", "[--app DIR]",
                    "list the plugin folders, each library's ID, exports and functions, and "
                    "the libraries that did not load",
                    &RunPluginsCommand);
+PIXMORACTL_COMMAND_HELP(
+    "plugins",
+    "Loads each plugin library named by the ScriptEngine.xml of a folder below\n"
+    "DIR/plugins/ as Pixmora does at start-up and shows what it adds.\n"
+    "\n"
+    "  --app DIR          the application folder (default: the folder of pixmoractl)\n"
+    "\n"
+    "example: pixmoractl plugins\n");
