@@ -58,14 +58,8 @@ TEST_F(OnlineTextFile, DownloadsLinesWithTheAgentText) {
 }
 
 TEST_F(OnlineTextFile, FailuresCountAsNotFound) {
-  struct TCase {
-    const char* Path;
-    bool Slow;  // ends only through the time-out
-  };
-  for (const TCase& c :
-       {TCase{"missing.txt", false}, TCase{"reset.txt", false}, TCase{"huge.txt", false},
-        TCase{"stall.txt", true}, TCase{"silent.txt", true}}) {
-    SCOPED_TRACE(c.Path);
+  for (const char* path : {"missing.txt", "reset.txt", "huge.txt", "stall.txt", "silent.txt"}) {
+    SCOPED_TRACE(path);
     QElapsedTimer timer;
     timer.start();
     TFileCacheOnlineTextFile& item = Add(fServer->Url(path));
