@@ -69,6 +69,10 @@ void TEngineCycleHost::LCD_Initialize(bool AClear, bool ACallLCDInit) {
   fEngine.DeviceControl().LCD_Initialize(AClear, ACallLCDInit);
 }
 
+void TEngineCycleHost::PluginCleanUp() {
+  fEngine.CleanUpPluginUsage();
+}
+
 void TEngineCycleHost::PublishSharedState() {
   fEngine.UpdateSharedConfigData();
 }

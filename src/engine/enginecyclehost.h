@@ -18,6 +18,7 @@ class TEngineCycleHost final : public TFrameCycleHost {
   void ClearCustomChars(bool AStore) override;
   void ResetScreenState() override;
   void LCD_Initialize(bool AClear, bool ACallLCDInit) override;
+  void PluginCleanUp() override;
   void PublishSharedState() override;
   bool CodeBuffer_Add(uint32_t ACode) override;
   bool ReadPort(uint16_t APort, uint8_t& AValue) override;

@@ -18,6 +18,7 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
+#include "plugins/plugincache.h"
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
   fScreenList = AScreens ? AScreens : fEngineScreens.get();
@@ -52,6 +53,25 @@ void TPixmoraClass::ConnectComponents() {
   fInterpreter.ColorModeSupported = [this] { return fDisplay->DisplayProperties().ColorMode; };
 
   fFrameCycle->SetConfig(fConfig.get());
+
+  // Plugin calls run in the plugin's folder, initialised first, with the
+  // display buffer and the plugin areas of this frame.
+  fInterpreter.PluginEnter = [](TScriptPluginFunction* AFunction, QString& APreviousFolder) {
+    TPlugin* plugin = AFunction->Plugin();
+    if (!plugin) return false;
+    if (!plugin->EnterFolder(APreviousFolder)) return false;
+    plugin->Initialize();
+    return true;
+  };
+  fInterpreter.PluginLeave = [](const QString& APreviousFolder) {
+    TPlugin::LeaveFolder(APreviousFolder);
+  };
+  fInterpreter.PluginCall = [this](TScriptPluginFunction* AFunction, const QString& AParameters) {
+    TPlugin* plugin = AFunction->Plugin();
+    if (!plugin) return QString();
+    return plugin->GetData(fDisplayBuffer.get(), PluginConfigInfo(fDisplayBuffer.get()),
+                           AParameters, fRefresh->PluginAreas());
+  };
 
   fFrameState->FrameCycleRunning = [this] { return fFrameCycle->TimerActive(); };
   fFrameState->StopFrameCycle = [this] { fFrameCycle->Btn_ToggleClick(false); };

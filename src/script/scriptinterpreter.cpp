@@ -94,6 +94,13 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
   ErrorPosition += uint32_t(open + 1);
   rest = rest.mid(open + 1);
 
+  // A call whose ")" never comes takes the rest of the text as its arguments;
+  // the check says so instead of letting it pass.
+  if (se && fParser.SearchCharEx(TScriptParser::FunctionClose, rest, 0, false) <= 0)
+    AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") + name +
+                       QStringLiteral(": no closing \")\")"),
+                   0, ErrorPosition);
+
   TScriptEngineElement* element = fTree.Find(name);
   if (!element) {
     if (se)
@@ -228,43 +235,55 @@ QString TScriptInterpreter::CallUserFunction(TScriptUserdefinedFunction* AFuncti
 
 QString TScriptInterpreter::CallPlugin(TScriptPluginFunction* AFunction, QStringView& rest,
                                        bool dospaces, bool se) {
-  if (auto* command = AFunction->As<TScriptPluginScriptCommandImplementationFunction>())
-    return DecodeScriptFunctionImplementation(command, command->ImplementationPointer(), rest,
-                                              dospaces, se);
-
+  auto* command = AFunction->As<TScriptPluginScriptCommandImplementationFunction>();
   const QStringView a = ArgumentsBeforeClose(rest);
   const uint32_t e = ErrorPosition;
-  QString v = DecodeScript(a, dospaces, se);
-  const TScriptBaseFunctionParameterList& list = AFunction->ParameterList(CurrentParameterMode());
-  TScriptBaseFunctionParameterValueLinkList links;
-  for (int i = 0; i < list.Count(); ++i) {
-    const TScriptBaseFunctionParameter* p = list.Item(i);
-    if (p->Kind == pkHidden) {
-      links.Add(p, p->Value);
-      continue;
+  QString parameters;
+  if (!command) {
+    QString v = DecodeScript(a, dospaces, se);
+    const TScriptBaseFunctionParameterList& list = AFunction->ParameterList(CurrentParameterMode());
+    TScriptBaseFunctionParameterValueLinkList links;
+    for (int i = 0; i < list.Count(); ++i) {
+      const TScriptBaseFunctionParameter* p = list.Item(i);
+      if (p->Kind == pkHidden) {
+        links.Add(p, p->Value);
+        continue;
+      }
+      // Values split at every comma, even one inside an evaluated argument.
+      const qsizetype comma = v.indexOf(u',');
+      if (comma >= 0) {
+        links.Add(p, v.left(comma));
+        v = v.mid(comma + 1);
+      } else {
+        if (!v.isEmpty()) links.Add(p, v);
+        v.clear();
+      }
     }
-    // Values split at every comma, even one inside an evaluated argument.
-    const qsizetype comma = v.indexOf(u',');
-    if (comma >= 0) {
-      links.Add(p, v.left(comma));
-      v = v.mid(comma + 1);
-    } else {
-      if (!v.isEmpty()) links.Add(p, v);
-      v.clear();
-    }
+    parameters = list.Compile(ctPluginParameter, CurrentParameterMode(), &links);
   }
-  const QString parameters = list.Compile(ctPluginParameter, CurrentParameterMode(), &links);
 
   QString output;
-  if (PluginCall) {
-    QString d = PluginCall(AFunction, parameters);
-    if (AFunction->As<TScriptOldPluginFunction>() && d.size() >= 2 && d.startsWith(u'"') &&
-        d.endsWith(u'"'))
-      d = fParser.MakeString(QStringView(d).mid(1, d.size() - 2));
-    output = DecodeScript(d, false, false);
+  QString previousFolder;
+  const bool entered = !PluginEnter || PluginEnter(AFunction, previousFolder);
+  if (entered) {
+    if (command) {
+      // The implementation consumes its arguments itself.
+      output = DecodeScriptFunctionImplementation(command, command->ImplementationPointer(), rest,
+                                                  dospaces, se);
+    } else if (PluginCall) {
+      QString d = PluginCall(AFunction, parameters);
+      if (AFunction->As<TScriptOldPluginFunction>() && d.size() >= 2 && d.startsWith(u'"') &&
+          d.endsWith(u'"'))
+        d = fParser.MakeString(QStringView(d).mid(1, d.size() - 2));
+      output = DecodeScript(d, false, false);
+    }
+    if (PluginLeave) PluginLeave(previousFolder);
   }
-  ErrorPosition = e + uint32_t(a.size()) + 1;
-  rest = rest.mid(a.size() + 1);
+  // A call that did not take place still consumes its arguments.
+  if (!command || !entered) {
+    ErrorPosition = e + uint32_t(a.size()) + 1;
+    rest = rest.mid(a.size() + 1);
+  }
   return output;
 }
 
