@@ -3,6 +3,7 @@
 // pictures from bitmap files.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <set>
@@ -15,6 +16,7 @@
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
 #include "render/graphicsdrawing.h"
+#include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "shell/offlinerenderer.h"
@@ -31,6 +33,7 @@ class Graphics : public ::testing::Test {
     geometry.GraphicWidth = AWidth;
     geometry.GraphicHeight = AHeight;
     geometry.Color = AColor;
+    fRenderer.reset();  // one in-process display at a time
     fRenderer = std::make_unique<TOfflineRenderer>(QStringLiteral(PIXMORA_APP_DIR), geometry);
     Engine().SetScreens(nullptr, fFolder.path() + "/");
     GraphicBlock();
@@ -97,7 +100,7 @@ TEST_F(Graphics, LineWidthsBelowOneDrawOnePixel) {
   }
   Buffer().Clear(false);
   Eval("%Gfx.SetPen(2, 5, 1)%Gfx.LineTo(9, 5, 3)");
-  EXPECT_EQ(Lit().size(), 24u);  // three rows
+  EXPECT_EQ(Lit().size(), 30u);  // squares of 3: three rows, one column more at each end
 }
 
 TEST_F(Graphics, HugeCoordinatesDrawOnlyWhatIsVisible) {
@@ -142,6 +145,7 @@ TEST_F(Graphics, TransformMirrorsAndFlipsRegions) {
   EXPECT_EQ(Areas().At(0), (TDisplayBufferArea{0, 0, 4, 0}));
 
   Buffer().Clear(false);
+  Areas().Clear();
   for (int y = 0; y < 3; ++y) Buffer().GetRawPixel(2, y)->Blue = uint8_t(y + 1);
   Eval("%Gfx.Transform(2, 0, 2, 2, Flip)%Gfx.Transform(40, 40, 50, 50, Flip)");
   EXPECT_EQ(Buffer().GetRawPixel(2, 0)->Blue, 3);

@@ -11,6 +11,7 @@
 #include "render/graphicsdrawing.h"
 #include "render/screencomposition.h"
 #include "render/roweffectset.h"
+#include "render/roweffectshook.h"
 #include "render/texteffects.h"
 #include "render/wordwrap.h"
 #include "shell/offlinerenderer.h"
@@ -37,8 +38,9 @@ TEST(WordWrap, LinesBreakAtWordsAndShortenWhatDoesNotFit) {
        "'a'" + NL + "'ab...'" + NL + "'b'"},
       {"long first word", "abcdefghijkl b", 5, 255, "...", "'ab...'" + NL + "'b'"},
       {"ellipsis wider than the width", "abcdefgh", 2, 255, "...", "'..'"},
+      // The shortened line ends its wrap with a new line like every other.
       {"maximum lines", "aaa bbb ccc ddd eee fff", 7, 1, "...",
-       "'aaa bbb'" + NL + "'ccc ...'"},
+       "'aaa bbb'" + NL + "'ccc ...'" + NL},
       {"quotes", "it's", 10, 255, "...", "'it'%Convert.ToChar(39)'s'"},
       {"paragraphs", "ab\r\ncd", 10, 255, "...", "'ab'" + NL + "'cd'"},
       {"trimmed", "  ab  ", 10, 255, "~", "'ab'"},
@@ -88,7 +90,7 @@ TEST(Bars, TextCellsFollowTheValue) {
       {10, 100, 0, "1000000007"},
       {10, 100, 55, "4444430007"},  // half a cell of 5 pixels: 2.5 rounds to 2
       {10, 100, 95, "4444444445"},  // the right end shows what is missing
-      {1, 10, 5, "7"},
+      {1, 10, 5, "5"},  // a bar of one cell is its right end
   };
   for (const TCase& c : cases)
     EXPECT_EQ(TextBarCells(c.Length, c.Maximum, c.Value, 5, "01234567").toStdString(),
