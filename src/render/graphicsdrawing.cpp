@@ -100,9 +100,8 @@ bool TGraphicsDrawing::LoadBitmap(const QString& APath, int32_t AOffsetX, int32_
                                   bool AEnableColors) {
   auto* item = fFileCache.FindAs<TFileCacheBitmap>(APath);
   if (!item) {
-    auto created = std::make_unique<TFileCacheBitmap>(APath, AEnableColors);
-    created->Open();
-    item = static_cast<TFileCacheBitmap*>(fFileCache.Add(std::move(created)));
+    item = static_cast<TFileCacheBitmap*>(
+        fFileCache.Open(std::make_unique<TFileCacheBitmap>(APath, AEnableColors)));
   } else {
     item->SetEnableColors(AEnableColors);
     if (item->NeedsReread()) item->Read();
