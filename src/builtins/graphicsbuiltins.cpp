@@ -3,9 +3,12 @@
 // pictures from bitmap files, and the switches that decide how the frame is
 // produced and sent.
 
+#include "builtins/builtinreading.h"
+#include "builtins/graphicsmeasure.h"
 #include "config/configbase.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "engine/pixmoraclass.h"
 #include "files/pathrules.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
@@ -16,9 +19,6 @@
 #include "render/screencomposition.h"
 #include "script/builtincall.h"
 #include "script/scriptengineelement.h"
-#include "builtins/builtinreading.h"
-#include "builtins/graphicsmeasure.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 
@@ -207,8 +207,7 @@ QString EvaluateStrHeight(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
     SelectMeasuringFont(AEngine);
     return call.Finish(QString::number(AEngine.Composition().DrawObject().TextHeight(text)));
   }
-  return call.Finish(
-      QString::number(AEngine.OutputDevice().TextModeCharacterResolution().Height));
+  return call.Finish(QString::number(AEngine.OutputDevice().TextModeCharacterResolution().Height));
 }
 
 // The seven ways a picture meets the pixels under it, by their script names.

@@ -2,9 +2,9 @@
 
 #include <QString>
 
+#include "engine/pixmoraclass.h"
 #include "render/drawobject.h"
 #include "render/screencomposition.h"
-#include "engine/pixmoraclass.h"
 
 // Text measures in the measuring font, shared by the text-width built-in and
 // word wrap.

@@ -4,7 +4,10 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "builtins/builtinreading.h"
+#include "builtins/graphicsmeasure.h"
 #include "device/outputdevice.h"
+#include "engine/pixmoraclass.h"
 #include "render/bars.h"
 #include "render/customcharacters.h"
 #include "render/graphicsdrawing.h"
@@ -13,9 +16,6 @@
 #include "render/textlayout.h"
 #include "render/wordwrap.h"
 #include "script/builtincall.h"
-#include "builtins/builtinreading.h"
-#include "builtins/graphicsmeasure.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -41,8 +41,7 @@ bool ReadBitmapFile(const QByteArray& AData, bool AEnableColors, TBitmapFileData
   const uint32_t compression = Read32(AData, 30);
   const uint32_t colorsUsed = Read32(AData, 46);
 
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-    return Fail(AResult);
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return Fail(AResult);
   if (compression != CompressionNone && !(compression == CompressionBitFields && bpp >= 16))
     return Fail(AResult);
   // A negative height marks rows stored top first.

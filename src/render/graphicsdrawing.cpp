@@ -35,8 +35,7 @@ void TGraphicsDrawing::VRAMSetPen(int32_t AX, int32_t AY, const QString* AColorN
   if (AColorName) Pen.ColorName = *AColorName;
 }
 
-void TGraphicsDrawing::VRAMLineTo(int32_t AX2, int32_t AY2, int32_t AWidth,
-                                  bool ASetRefreshArea) {
+void TGraphicsDrawing::VRAMLineTo(int32_t AX2, int32_t AY2, int32_t AWidth, bool ASetRefreshArea) {
   AWidth = std::min(AWidth, MaxPenWidth);
   const int32_t x1 = Pen.X, y1 = Pen.Y;
   Pen.X = AX2;
@@ -71,7 +70,9 @@ void TGraphicsDrawing::VRAMLineTo(int32_t AX2, int32_t AY2, int32_t AWidth,
     const int64_t xr = firstLeft ? AX2 : x1, yr = firstLeft ? AY2 : y1;
     const double s = double(int64_t(y1) - AY2) / double(int64_t(x1) - AX2);
     // Halves go to the even neighbour.
-    auto yAt = [&](int64_t AX) { return int64_t(std::nearbyint(s * double(AX - xl) + double(yl))); };
+    auto yAt = [&](int64_t AX) {
+      return int64_t(std::nearbyint(s * double(AX - xl) + double(yl)));
+    };
     if (drawable) {
       const int64_t from = std::max(xl, minX), to = std::min(xr, maxX);
       int64_t previous = from > xl ? yAt(from - 1) : yl;

@@ -10,11 +10,11 @@ class TRowEffectSet;
 // script text, each line a quoted string followed by a new-line call, so that
 // alignment, offsets and the row limit apply as to hand-written rows.
 struct TWordWrap {
-  int32_t Width = 1;                      // available width before row offsets, at least 1
-  int32_t Indent = 0;                     // added to the x offset of every row produced
+  int32_t Width = 1;   // available width before row offsets, at least 1
+  int32_t Indent = 0;  // added to the x offset of every row produced
   QString Ellipsis = QStringLiteral("...");
-  int32_t MaxLines = 255;                 // wraps after which the rest of a paragraph is dropped
-  int FirstRow = 1;                       // 1-based row the text starts in
+  int32_t MaxLines = 255;  // wraps after which the rest of a paragraph is dropped
+  int FirstRow = 1;        // 1-based row the text starts in
   std::function<int64_t(const QString&)> Measure;  // characters or pixels
 
   // The generated script. The x offsets of the rows produced grow by the

@@ -1,9 +1,10 @@
 // The bitmap reader: every bit count it knows, both row orders, and hostile
 // files that must be refused without reading past their end.
+#include "files/bitmapfile.h"
+
 #include <gtest/gtest.h>
 
 #include "bmpbuilder.h"
-#include "files/bitmapfile.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ TEST(BitmapFile, HostileFilesAreRefused) {
       {"rows past the end", good.left(good.size() - 1)},
       {"pixel offset past the end", patched(10, 0xFFFFFFF0)},
       // 8192 x 8192 at 32 bits asks for 256 MB of rows from a 70-byte file.
-      {"row sizes beyond the data", [&] {
+      {"row sizes beyond the data",
+       [&] {
          QByteArray data = patched(18, 8192);
          TBmpBuilder::Put32(data, 22, 8192);
          TBmpBuilder::Put16(data, 28, 32);

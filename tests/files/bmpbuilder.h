@@ -11,9 +11,9 @@ struct TBmpBuilder {
   int32_t Height = 4;
   uint16_t Bpp = 24;
   bool TopDown = false;
-  QVector<uint32_t> Palette;     // 0x00RRGGBB entries
-  QVector<QByteArray> Rows;      // top row first, unpadded
-  uint32_t ColorsUsed = 0;       // the header field; 0 = 2 ^ Bpp
+  QVector<uint32_t> Palette;  // 0x00RRGGBB entries
+  QVector<QByteArray> Rows;   // top row first, unpadded
+  uint32_t ColorsUsed = 0;    // the header field; 0 = 2 ^ Bpp
   uint32_t Compression = 0;
 
   static void Put32(QByteArray& AData, int AOffset, uint32_t AValue) {

@@ -76,8 +76,9 @@ class Graphics : public ::testing::Test {
 
 TEST_F(Graphics, LinesFillTheGapsOfSteepParts) {
   Eval("%Gfx.SetPen(0, 0, 1)%Gfx.LineTo(3, 9, 1)");
-  EXPECT_EQ(Lit(), TPoints({{0, 0}, {1, 3}, {2, 6}, {3, 9}, {1, 1}, {1, 2}, {2, 4}, {2, 5},
-                            {3, 7}, {3, 8}}));
+  EXPECT_EQ(
+      Lit(),
+      TPoints({{0, 0}, {1, 3}, {2, 6}, {3, 9}, {1, 1}, {1, 2}, {2, 4}, {2, 5}, {3, 7}, {3, 8}}));
   ASSERT_EQ(Areas().Count(), 1);
   EXPECT_EQ(Areas().At(0), (TDisplayBufferArea{0, 0, 3, 9}));
   EXPECT_TRUE(Engine().FrameState().GfxChanged);
@@ -269,14 +270,10 @@ TEST_F(Graphics, BitmapModesCombineWithTheTarget) {
   };
   const uint32_t on = 0x00FFFFFF;
   const TCase cases[] = {
-      {"NONE", "0", {0, 0, on, on}},
-      {"NONE", "1", {on, on, 0, 0}},
-      {"OR", "0", {on, 0, on, on}},
-      {"AND", "0", {0, 0, on, 0}},
-      {"XOR", "0", {on, 0, 0, on}},
-      {"MASK_CLEAR", "0", {0, 0, on, 0}},
-      {"MASK_SET", "0", {on, on, on, 0}},
-      {"MASK_INVERT", "0", {0xFF000000, 0xFFFFFFFF, on, 0}},
+      {"NONE", "0", {0, 0, on, on}},      {"NONE", "1", {on, on, 0, 0}},
+      {"OR", "0", {on, 0, on, on}},       {"AND", "0", {0, 0, on, 0}},
+      {"XOR", "0", {on, 0, 0, on}},       {"MASK_CLEAR", "0", {0, 0, on, 0}},
+      {"MASK_SET", "0", {on, on, on, 0}}, {"MASK_INVERT", "0", {0xFF000000, 0xFFFFFFFF, on, 0}},
       {"unknown", "0", {0, 0, on, on}},
   };
   for (const TCase& c : cases) {
@@ -353,8 +350,8 @@ TEST(GraphicDemo, FramesThatChangeNothingSendNothing) {
   geometry.GraphicHeight = 128;
   TOfflineRenderer renderer(QStringLiteral(PIXMORA_APP_DIR), geometry);
   QString error;
-  ASSERT_TRUE(renderer.LoadCollection(
-      QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/graphics.sd", error));
+  ASSERT_TRUE(renderer.LoadCollection(QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/graphics.sd",
+                                      error));
   renderer.EnterScreen(0);
   renderer.RunFrame();
   ASSERT_EQ(renderer.Controller().BitmapsSent().size(), 1);  // the first frame, whole

@@ -9,9 +9,9 @@
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/graphicsdrawing.h"
-#include "render/screencomposition.h"
 #include "render/roweffectset.h"
 #include "render/roweffectshook.h"
+#include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/wordwrap.h"
 #include "shell/offlinerenderer.h"
@@ -90,11 +90,10 @@ TEST(Bars, TextCellsFollowTheValue) {
       {10, 100, 0, "1000000007"},
       {10, 100, 55, "4444430007"},  // half a cell of 5 pixels: 2.5 rounds to 2
       {10, 100, 95, "4444444445"},  // the right end shows what is missing
-      {1, 10, 5, "5"},  // a bar of one cell is its right end
+      {1, 10, 5, "5"},              // a bar of one cell is its right end
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(TextBarCells(c.Length, c.Maximum, c.Value, 5, "01234567").toStdString(),
-              c.Expected)
+    EXPECT_EQ(TextBarCells(c.Length, c.Maximum, c.Value, 5, "01234567").toStdString(), c.Expected)
         << c.Value;
 }
 
@@ -149,9 +148,8 @@ TEST_F(LayoutBuiltins, WordWrapMeasuresPixelsInGraphicBlocks) {
   const int word = Eval("%Gfx.TextWidth(aaa)").toInt();
   const int space = Eval("%Gfx.TextWidth(' ')").toInt();
   ASSERT_GT(word, 0);
-  const QString wrapped =
-      Eval(QStringLiteral("%Format.WordWrap('aaa bbb ccc', ") + QString::number(2 * word + space) +
-           ")");
+  const QString wrapped = Eval(QStringLiteral("%Format.WordWrap('aaa bbb ccc', ") +
+                               QString::number(2 * word + space) + ")");
   EXPECT_EQ(wrapped, "aaa bbb\r\nccc");
 }
 
