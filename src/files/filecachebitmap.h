@@ -4,7 +4,7 @@
 #include "files/filecache.h"
 
 // A picture a script draws, read once from its bitmap file and again when the
-// file changes or the colour choice does.
+// file changes or the colour choice does. The cache reads it when it is added.
 class TFileCacheBitmap : public TFileCacheItem {
  public:
   // Bitmap files larger than this are not read: no picture within the side

@@ -99,13 +99,12 @@ bool TGraphicsDrawing::LoadBitmap(const QString& APath, int32_t AOffsetX, int32_
                                   int32_t APicOffsetX, int32_t APicOffsetY, int32_t APicWidth,
                                   int32_t APicHeight, TBitmapMode AMode, bool AInverted,
                                   bool AEnableColors) {
-  auto* item = fFileCache.FindAs<TFileCacheBitmap>(APath);
+  auto* item = fFileCache.Find<TFileCacheBitmap>(APath);
   if (!item) {
-    item = static_cast<TFileCacheBitmap*>(
-        fFileCache.Open(std::make_unique<TFileCacheBitmap>(APath, AEnableColors)));
+    item = &fFileCache.Add(std::make_unique<TFileCacheBitmap>(APath, AEnableColors));
   } else {
     item->SetEnableColors(AEnableColors);
-    if (item->NeedsReread()) item->Read();
+    item->Refresh();
   }
   if (!item->FileFound()) return false;
   const TBitmapFileData& picture = item->Picture();
