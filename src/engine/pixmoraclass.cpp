@@ -9,6 +9,8 @@
 #include "device/outputdevice.h"
 #include "files/filecache.h"
 #include "files/packagefile.h"
+#include "preview/lcdpreviewpicture.h"
+#include "upload/ftpupload.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
@@ -43,7 +45,9 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fTextEffects(std::make_unique<TTextEffects>()),
       fCodeBuffer(std::make_unique<TCodeBuffer>()),
       fFileCache(std::make_unique<TFileCache>()),
-      fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)) {
+      fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)),
+      fPreviewPicture(std::make_unique<TLCDPreviewPicture>(*this, *fDeviceControl)),
+      fFTPUpload(std::make_unique<TFTPUpload>(*fConfig->FTP(), QString())) {
   fTextEffectsHook = std::make_unique<TTextEffectsHook>(*this);
   fRowEffects = fTextEffectsHook.get();
   fStatusLog.SetConfiguration(fConfig.get());
@@ -63,11 +67,13 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   };
   fCustomCharacters->SetOutputDevice(fOutputDevice.get());
   ConnectComponents();
+  ConnectPreviewAndUpload();
   RegisterAllBuiltins(fHandlers);
 }
 
 TPixmoraClass::~TPixmoraClass() {
-  // The frame cycle stops first; the library is cleaned up and unloaded while
+  fFTPUpload.reset();
+  // The upload ends first (its worker is told to give up), then the frame cycle; the library is cleaned up and unloaded while
   // the status log it may still write to exists.
   fFrameCycle.reset();
   fDeviceControl.reset();

@@ -26,6 +26,8 @@ class TEngineScreenList;
 class TDisplayBuffer;
 class TDisplayRefresh;
 class TFileCache;
+class TFTPUpload;
+class TLCDPreviewPicture;
 class TFrameCycle;
 class TFrameState;
 class TGraphicsDrawing;
@@ -126,6 +128,9 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TFileCache& FileCache() { return *fFileCache; }
   // The pen, lines, pictures and transforms of graphic scripts.
   TGraphicsDrawing& Graphics() { return *fGraphics; }
+  // The preview's picture (also without a window) and the FTP upload of it.
+  TLCDPreviewPicture& PreviewPicture() { return *fPreviewPicture; }
+  TFTPUpload& FTPUpload() { return *fFTPUpload; }
 
   // The screen list, the display and the frame timer as scripts see them.
   // Null restores the engine's own; the objects are not owned.
@@ -144,6 +149,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
  private:
   // enginewiring.cpp: the frame cycle's hooks and the views scripts get.
   void ConnectComponents();
+  // uploadwiring.cpp: the preview picture and the upload's contents.
+  void ConnectPreviewAndUpload();
 
   QString fApplicationDirectory;
   TScriptParser fParser;
@@ -176,6 +183,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   std::unique_ptr<TCodeBuffer> fCodeBuffer;
   std::unique_ptr<TFileCache> fFileCache;
   std::unique_ptr<TGraphicsDrawing> fGraphics;
+  std::unique_ptr<TLCDPreviewPicture> fPreviewPicture;
+  std::unique_ptr<TFTPUpload> fFTPUpload;
 
   std::unique_ptr<TEngineScreenList> fEngineScreens;
   std::unique_ptr<TEngineDisplay> fEngineDisplay;

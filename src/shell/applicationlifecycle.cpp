@@ -20,6 +20,7 @@
 #include "platform/randomgenerator.h"
 #include "render/customcharacters.h"
 #include "render/displayrefresh.h"
+#include "upload/ftpupload.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
 #include "engine/sharedconfigdatahost.h"
@@ -451,6 +452,7 @@ void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
   Step("RemoveHelp()");
   Step("RemoveScreenSaverHook()");
   Step("TerminateFTPUpload()");
+  fEngine.FTPUpload().TerminateFTPUpload();
   try {
     if (fCommandLine.IsOne(QStringLiteral("clearscreen"))) {
       Step("ClearLCD()");
