@@ -147,7 +147,7 @@ TEST_F(FileBuiltins, ListingFilesAndFolders) {
   QDir(fDir.path()).mkpath(".secret");
   const auto sorted = [this](const QString& AScript) {
     Eval("%List.Def(R)%List.Clear(R)" + AScript);
-    QStringList items = fEngine.ScriptEngineTree().Find<TScriptList>("R")->List();
+    QStringList items = fEngine.ScriptEngineTree().Find<TScriptList>(u"R")->List();
     items.sort();
     return items;
   };
