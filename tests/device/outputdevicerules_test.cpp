@@ -188,8 +188,8 @@ TEST_F(TRules, NullAnswersMeanNotSupported) {
 }
 
 TEST_F(TRules, ALibraryReportingADisplayTooLargeIsRefused) {
-  const char* const absurd[] = {"text = 100000x100000", "text = 256x4", "text = 20x81",
-                                "graphic = 65535x65535", "cell = 5x1000", "chars = 100000"};
+  const char* const absurd[] = {"text = 4096x4096", "text = 256x4", "text = 20x81",
+                                "graphic = 4096x4096", "cell = 5x1000", "chars = 4096"};
   for (const char* settings : absurd) {
     SCOPED_TRACE(settings);
     LogLines().clear();
