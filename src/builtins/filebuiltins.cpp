@@ -148,20 +148,22 @@ QString EvaluateWriteFile(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
 }
 
 // The part common to File.List and File.Folders: the first argument
-// evaluated and expanded, the list named as written, the hidden flag.
+// evaluated and expanded, the list name, the hidden flag.
 struct TListingArguments {
   QString Path;
   QString ListName;
   bool Hidden = false;
 };
 
-bool ReadListingArguments(TBuiltinCall& ACall, bool ATrimListName, TListingArguments& AArguments) {
+bool ReadListingArguments(TBuiltinCall& ACall, TListingArguments& AArguments) {
   bool separator = false;
   const QStringView first = ACall.NextRaw(&separator);
   if (!separator) return false;
   AArguments.Path = ExpandEnvironmentStrings(ACall.Evaluate(first, true));
   const QStringView listName = ACall.NextRaw();
-  AArguments.ListName = (ATrimListName ? listName.trimmed() : listName).toString();
+  // Blanks around the name are dropped for both listings: a name with blanks around
+  // it cannot be defined, so keeping them would only make the call do nothing.
+  AArguments.ListName = listName.trimmed().toString();
   AArguments.Hidden = ACall.TakeRest() == QLatin1String("1");
   return true;
 }
@@ -181,7 +183,7 @@ void AppendEntries(TScriptList& AList, const QString& AFolder, const QString& AP
 QString EvaluateGetFiles(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   TListingArguments arguments;
-  if (!ReadListingArguments(call, false, arguments)) return call.Finish();
+  if (!ReadListingArguments(call, arguments)) return call.Finish();
   if (auto* list = AEngine.ScriptEngineTree().Find<TScriptList>(arguments.ListName)) {
     const QString pattern = ToInternalPath(arguments.Path);
     AppendEntries(*list, SeperatePathFromFilename(pattern), SeperateFilenameFromPath(pattern),
@@ -193,7 +195,7 @@ QString EvaluateGetFiles(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
 QString EvaluateGetDirectories(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   TListingArguments arguments;
-  if (!ReadListingArguments(call, true, arguments)) return call.Finish();
+  if (!ReadListingArguments(call, arguments)) return call.Finish();
   if (auto* list = AEngine.ScriptEngineTree().Find<TScriptList>(arguments.ListName)) {
     const QString folder = ToInternalPath(arguments.Path);
     if (!folder.isEmpty() && QFileInfo(folder).isDir())

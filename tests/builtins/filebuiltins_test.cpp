@@ -93,17 +93,17 @@ TEST_F(FileBuiltins, ScreenChangeEmptiesTheCache) {
 TEST_F(FileBuiltins, WriteFileReplacesOrAppendsAndReportsInTheVariable) {
   DefineVariable("v", "x");
   Eval("%List.Def(L)%List.Add(L, first)%List.Add(L, 'zweite Zeile ü')");
-  EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 0, L, v)%v"), "0");
+  EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 0, L, v)%v()"), "0");
   EXPECT_EQ(Read(Path("out.txt")), "first\r\nzweite Zeile \xC3\xBC\r\n");
-  EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 1, L, v)%v"), "0");
+  EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 1, L, v)%v()"), "0");
   EXPECT_EQ(Read(Path("out.txt")).count("first"), 2);
-  EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 0, L, v)%v"), "0");  // replaced again
+  EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 0, L, v)%v()"), "0");  // replaced again
   EXPECT_EQ(Read(Path("out.txt")).count("first"), 1);
   // Appending needs an existing file.
-  EXPECT_EQ(Eval("%File.Write(" + Quoted("new.txt") + ", 1, L, v)%v"), "1");
+  EXPECT_EQ(Eval("%File.Write(" + Quoted("new.txt") + ", 1, L, v)%v()"), "1");
   EXPECT_FALSE(QFile::exists(Path("new.txt")));
   // Without the list the file is emptied; no temporary file is left behind.
-  EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 0, NoList, v)%v"), "0");
+  EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 0, NoList, v)%v()"), "0");
   EXPECT_EQ(Read(Path("out.txt")), "");
   EXPECT_EQ(QDir(fDir.path()).entryList(QDir::Files).size(), 1);
 }
@@ -116,7 +116,7 @@ TEST_F(FileBuiltins, WriteFileIntoAFolderWithoutWriteAccessLosesNothing) {
                                                         QFileDevice::ReadOther |
                                                         QFileDevice::ExeOther));
   const QString script =
-      "%Var.Def(v = x)%List.Def(L)%List.Add(L, new)%File.Write('" + target + "', 0, L, v)%v";
+      "%Var.Def(v = x)%List.Def(L)%List.Add(L, new)%File.Write('" + target + "', 0, L, v)%v()";
   QString result;
   if (geteuid() == 0) {
     // The superuser writes anywhere: the built-in runs in pixmoractl as "nobody".
