@@ -18,6 +18,7 @@
 #include "engine/framecycle.h"
 #include "engine/logentrycallback.h"
 #include "engine/sharedconfigdatahost.h"
+#include "engine/systemservices.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
@@ -34,7 +35,8 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fDisplayBuffer(std::make_unique<TDisplayBuffer>()),
       fMorphingBuffer(std::make_unique<TDisplayBuffer>()),
       fTextEffects(std::make_unique<TTextEffects>()),
-      fCodeBuffer(std::make_unique<TCodeBuffer>()) {
+      fCodeBuffer(std::make_unique<TCodeBuffer>()),
+      fSystem(std::make_unique<TSystemServices>()) {
   fTextEffectsHook = std::make_unique<TTextEffectsHook>(*this);
   fRowEffects = fTextEffectsHook.get();
   fStatusLog.SetConfiguration(fConfig.get());
@@ -111,7 +113,19 @@ TScriptInternalFunctionPointer TPixmoraClass::FindScriptHandler(QStringView ANam
   };
 }
 
-TFunctionTreeHandler TPixmoraClass::FindFunctionTreeHandler(QStringView /*AName*/) {
-  // The editor's function-tree handlers come with the editor.
+TFunctionTreeHandler TPixmoraClass::FindFunctionTreeHandler(QStringView AName) {
+  // The performance-counter leaves show only while the counters are available;
+  // a double click on the leaf of Counter.Add opens the counter browser that
+  // the front-end provides. The editor's other handlers come with the editor.
+  if (AName.compare(u"FunctionTreeHandlerCheckPDHInitialized", Qt::CaseInsensitive) == 0)
+    return [this](TFunctionTreeLeaf*, TFunctionTreeHandlerNotificationType) {
+      return fSystem->CountersAvailable();
+    };
+  if (AName.compare(u"FunctionTreeHandlerPDHAdd", Qt::CaseInsensitive) == 0)
+    return [this](TFunctionTreeLeaf* ALeaf, TFunctionTreeHandlerNotificationType AType) {
+      if (!fSystem->CountersAvailable()) return false;
+      if (AType == ntDoubleClick && fSystem->OpenCounterBrowser) fSystem->OpenCounterBrowser(ALeaf);
+      return true;
+    };
   return {};
 }

@@ -32,6 +32,7 @@ class TRowEffectsHook;
 class TScreenComposition;
 class TScreenConfig;
 class TSharedConfigDataHost;
+class TSystemServices;
 class TTextEffects;
 class TUserInterface;
 
@@ -120,6 +121,10 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TScriptDisplay& Display() { return *fDisplay; }
   TScriptFrameTimer& FrameTimer() { return *fFrameTimer; }
 
+  // --- The machine -------------------------------------------------------------
+  // System information, network interfaces, performance counters.
+  TSystemServices& System() { return *fSystem; }
+
   // --- TScriptApplication ------------------------------------------------------
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
   TFunctionTreeHandler FindFunctionTreeHandler(QStringView AName) override;
@@ -157,6 +162,7 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   std::unique_ptr<TRowEffectsHook> fTextEffectsHook;
   TRowEffectsHook* fRowEffects = nullptr;
   std::unique_ptr<TCodeBuffer> fCodeBuffer;
+  std::unique_ptr<TSystemServices> fSystem;
 
   std::unique_ptr<TEngineScreenList> fEngineScreens;
   std::unique_ptr<TEngineDisplay> fEngineDisplay;

@@ -20,6 +20,7 @@
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
 #include "engine/sharedconfigdatahost.h"
+#include "engine/systemservices.h"
 #include "platform/userinterface.h"
 
 namespace {
@@ -279,7 +280,8 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   Step("SetTCPProperties()");
   Step("LoadMessages()");
   Step("PDH.Initialize()");
-  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoPDHDetected, ekAttention);
+  if (!fEngine.System().StartCounters())
+    fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoPDHDetected, ekAttention);
   Step("FillFunctionTree()");
   fEngine.ReadScriptDefinitions();
   fEngine.LoadScriptErrorTexts(fLanguage);
@@ -386,6 +388,8 @@ void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
     }
     Step("CleanUpLCD()");
     fEngine.OutputDevice().CleanUp();
+    Step("PDH.Close()");
+    fEngine.System().StopCounters();
     Step("ClosePortDriver()");
     fEngine.DeviceControl().FreePortDriver();
     Step("CloseSharedMemorySegment()");

@@ -61,4 +61,5 @@ class TOfflineRenderer {
   std::unique_ptr<TVirtualController> fController;
   TScreenConfig fScreens;
   uint32_t fTick = 0;
+  uint32_t fLastCounterCollection = 0;
 };
