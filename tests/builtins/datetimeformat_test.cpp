@@ -14,7 +14,7 @@ std::string Format(const char* APattern, const QDateTime& ATime, const QLocale& 
 }
 
 TEST(DateTimeFormat, EveryPatternElement) {
-  const QDateTime t(QDate(2026, 3, 7), QTime(14, 5, 9, 42), QTimeZone::UTC);
+  const QDateTime t(QDate(2026, 3, 7), QTime(14, 5, 9, 42), Qt::UTC);
   struct TCase {
     const char* Pattern;
     const char* Expected;
@@ -47,13 +47,13 @@ TEST(DateTimeFormat, EveryPatternElement) {
   };
   for (const TCase& c : cases) EXPECT_EQ(Format(c.Pattern, t), c.Expected) << c.Pattern;
   // Midnight leaves the time out of "c"; twelve o'clock is 12 on the 12-hour clock.
-  EXPECT_EQ(Format("c", QDateTime(QDate(2026, 3, 7), QTime(0, 0), QTimeZone::UTC)), "3/7/26");
-  EXPECT_EQ(Format("h am/pm", QDateTime(QDate(2026, 3, 7), QTime(0, 30), QTimeZone::UTC)), "12 am");
-  EXPECT_EQ(Format("h a/p", QDateTime(QDate(2026, 3, 7), QTime(12, 30), QTimeZone::UTC)), "12 p");
+  EXPECT_EQ(Format("c", QDateTime(QDate(2026, 3, 7), QTime(0, 0), Qt::UTC)), "3/7/26");
+  EXPECT_EQ(Format("h am/pm", QDateTime(QDate(2026, 3, 7), QTime(0, 30), Qt::UTC)), "12 am");
+  EXPECT_EQ(Format("h a/p", QDateTime(QDate(2026, 3, 7), QTime(12, 30), Qt::UTC)), "12 p");
 }
 
 TEST(DateTimeFormat, NamesAndSeparatorsOfTheLocale) {
-  const QDateTime t(QDate(2026, 3, 7), QTime(14, 5), QTimeZone::UTC);
+  const QDateTime t(QDate(2026, 3, 7), QTime(14, 5), Qt::UTC);
   const QLocale german(QLocale::German, QLocale::Germany);
   EXPECT_EQ(Format("dddd d. mmmm", t, german), "Samstag 7. März");
   EXPECT_EQ(Format("dd/mm/yyyy", t, german), "07.03.2026");
@@ -61,14 +61,14 @@ TEST(DateTimeFormat, NamesAndSeparatorsOfTheLocale) {
 }
 
 TEST(DateTimeFormat, MonthAndYearEnds) {
-  const QDateTime last(QDate(2026, 12, 31), QTime(23, 59, 59, 999), QTimeZone::UTC);
+  const QDateTime last(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
   EXPECT_EQ(Format("yyyy-mm-dd hh:nn:ss.zzz dddd", last), "2026-12-31 23:59:59.999 Thursday");
   EXPECT_EQ(Format("yyyy-mm-dd hh:nn:ss.zzz dddd", last.addMSecs(1)),
             "2027-01-01 00:00:00.000 Friday");
-  const QDateTime leap(QDate(2028, 2, 28), QTime(23, 59, 59), QTimeZone::UTC);
+  const QDateTime leap(QDate(2028, 2, 28), QTime(23, 59, 59), Qt::UTC);
   EXPECT_EQ(Format("d mmm", leap.addSecs(1)), "29 Feb");
   EXPECT_EQ(Format("d mmm", leap.addDays(1).addSecs(1)), "1 Mar");
-  EXPECT_EQ(Format("yy", QDateTime(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::UTC)), "00");
+  EXPECT_EQ(Format("yy", QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC)), "00");
 }
 
 TEST(DateTimeFormat, AcrossADaylightSavingChange) {

@@ -108,7 +108,7 @@ TEST_F(SystemBuiltins, NetworkInterfacesByNumber) {
 TEST_F(SystemBuiltins, ProcessorUsageStartsANewIntervalOnEveryCall) {
   EXPECT_EQ(Eval("%System.CPU(Usage)"), "81");
   EXPECT_EQ(Eval("%System.CPU(Usage)"), "0");
-  EXPECT_EQ(Eval("%System.CPU(Usage) %System.CPU(Usage)"), "0 0");
+  EXPECT_EQ(Eval("%System.CPU(Usage)' '%System.CPU(Usage)"), "0 0");
 }
 
 TEST_F(SystemBuiltins, DrivesAreFolders) {
