@@ -1,5 +1,11 @@
 #include "lcddserver.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -98,4 +104,86 @@ bool TLcddServer::WaitForFrameMatching(const std::function<bool(const QStringLis
     QThread::msleep(20);
   }
   return false;
+}
+
+TScriptedLcdprocServer::TScriptedLcdprocServer(std::string AKeyLine)
+    : fKeyLine(std::move(AKeyLine)) {
+  fListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  socklen_t length = sizeof(address);
+  getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length);
+  fPort = ntohs(address.sin_port);
+  listen(fListener, 4);
+  fThread = std::thread([this] { Serve(); });
+}
+
+TScriptedLcdprocServer::~TScriptedLcdprocServer() {
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fStopping = true;
+  }
+  fThread.join();
+  close(fListener);
+}
+
+std::string TScriptedLcdprocServer::Received() {
+  std::lock_guard<std::mutex> lock(fMutex);
+  return fReceived;
+}
+
+void TScriptedLcdprocServer::Serve() {
+  int client = -1;
+  std::string line;
+  bool setUp = false;
+  QElapsedTimer sinceKey;
+  auto stopping = [this] {
+    std::lock_guard<std::mutex> lock(fMutex);
+    return fStopping;
+  };
+  while (!stopping()) {
+    pollfd descriptor{client >= 0 ? client : fListener, POLLIN, 0};
+    int ready = poll(&descriptor, 1, 50);
+    if (client < 0) {
+      if (ready > 0) client = accept(fListener, nullptr, nullptr);
+      continue;
+    }
+    if (setUp && sinceKey.elapsed() > 300) {
+      if (write(client, fKeyLine.data(), fKeyLine.size()) < 0) break;
+      sinceKey.restart();
+    }
+    if (ready <= 0) continue;
+    char buffer[4096];
+    ssize_t count = read(client, buffer, sizeof(buffer));
+    if (count <= 0) {
+      close(client);
+      client = -1;
+      setUp = false;
+      continue;
+    }
+    for (ssize_t i = 0; i < count; ++i) {
+      if (buffer[i] != '\n') {
+        line += buffer[i];
+        continue;
+      }
+      {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fReceived += line + "\n";
+      }
+      std::string answer = line == "hello"
+                               ? "connect LCDproc 0.5.9 protocol 0.3 lcd wid 16 hgt 2 cellwid 5 "
+                                 "cellhgt 8\n"
+                               : "success\n";
+      if (line.rfind("backlight", 0) == 0 && !setUp) {
+        setUp = true;
+        sinceKey.start();
+        answer += fKeyLine;
+      }
+      if (write(client, answer.data(), answer.size()) < 0) break;
+      line.clear();
+    }
+  }
+  if (client >= 0) close(client);
 }

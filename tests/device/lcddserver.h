@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 
 class TLcddServer {
  public:
@@ -33,4 +36,28 @@ class TLcddServer {
   quint16 fPort;
   QProcess fProcess;
   QByteArray fOutput;
+};
+
+// A scripted LCDproc server on its own thread (a controller waits for its
+// answers on the caller's): greets as a 16 x 2 display, answers every command
+// with "success" and, once the set-up is done (the backlight command ends it),
+// reports AKeyLine, again every few hundred milliseconds until it is stopped.
+class TScriptedLcdprocServer {
+ public:
+  explicit TScriptedLcdprocServer(std::string AKeyLine);
+  ~TScriptedLcdprocServer();
+  uint16_t Port() const { return fPort; }
+  // Every command line received so far.
+  std::string Received();
+
+ private:
+  void Serve();
+
+  std::string fKeyLine;
+  int fListener = -1;
+  uint16_t fPort = 0;
+  std::thread fThread;
+  std::mutex fMutex;
+  std::string fReceived;
+  bool fStopping = false;
 };

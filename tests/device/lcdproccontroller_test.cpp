@@ -118,77 +118,6 @@ TEST_F(TLcdprocController, TheDisplayComesBackWithTheServer) {
   device.Unload(true);
 }
 
-namespace {
-
-// A scripted LCDproc server on its own thread (the controller waits for its
-// answers on ours): greets, answers every command with "success" and, once
-// the set-up is done, reports a key press.
-class TScriptedServer {
- public:
-  explicit TScriptedServer(std::string AKeyLine) : fKeyLine(std::move(AKeyLine)) {
-    fListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length);
-    fPort = ntohs(address.sin_port);
-    listen(fListener, 1);
-    fThread = std::thread([this] { Serve(); });
-  }
-  ~TScriptedServer() {
-    shutdown(fListener, SHUT_RDWR);
-    close(fListener);
-    fThread.join();
-  }
-  uint16_t Port() const { return fPort; }
-  std::string Received() {
-    std::lock_guard<std::mutex> lock(fMutex);
-    return fReceived;
-  }
-
- private:
-  void Serve() {
-    int client = accept(fListener, nullptr, nullptr);
-    if (client < 0) return;
-    std::string line;
-    char byte;
-    bool keySent = false;
-    pollfd descriptor{client, POLLIN, 0};
-    while (poll(&descriptor, 1, 3000) > 0 && read(client, &byte, 1) == 1) {
-      if (byte != '\n') {
-        line += byte;
-        continue;
-      }
-      {
-        std::lock_guard<std::mutex> lock(fMutex);
-        fReceived += line + "\n";
-      }
-      std::string answer = line == "hello"
-                               ? "connect LCDproc 0.5.9 protocol 0.3 lcd wid 16 hgt 2 cellwid 5 "
-                                 "cellhgt 8\n"
-                               : "success\n";
-      if (line.rfind("backlight", 0) == 0 && !keySent) {
-        answer += fKeyLine;  // the set-up ends with the backlight
-        keySent = true;
-      }
-      write(client, answer.data(), answer.size());
-      line.clear();
-    }
-    close(client);
-  }
-
-  std::string fKeyLine;
-  int fListener = -1;
-  uint16_t fPort = 0;
-  std::thread fThread;
-  std::mutex fMutex;
-  std::string fReceived;
-};
-
-}  // namespace
-
 // A key the server reports reaches Pixmora's main window as the input-code
 // message: WM_USER, command 3, code = device 1 and the key's place in "keys".
 TEST_F(TLcdprocController, KeysArePostedToTheMainWindowAsInputCodes) {
@@ -206,7 +135,7 @@ TEST_F(TLcdprocController, KeysArePostedToTheMainWindowAsInputCodes) {
   ASSERT_EQ(bind(window, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
   ASSERT_EQ(listen(window, 4), 0);
 
-  TScriptedServer server("key Enter\n");
+  TScriptedLcdprocServer server("key Enter\n");
   QFile settings(AppFolder() + "/controller/lcdproc/settings.ini");
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
   settings.write(QStringLiteral("port = %1\nkeys = Up, Enter\npriority = alert\n")

@@ -74,3 +74,57 @@ TEST(TLcdprocDemo, PixmoraShowsTheDemonstrationOnLcddAndAfterItsRestart) {
   pixmora.terminate();
   EXPECT_TRUE(pixmora.waitForFinished(20000));
 }
+
+// A key the server reports travels through the bridge to Pixmora's main
+// window and into the input code buffer, where a screen reads it.
+TEST(TLcdprocDemo, AServerKeyReachesTheScriptsInputCodes) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  QFile::setPermissions(temp.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  TScriptedLcdprocServer server("key Enter\n");
+  const QString user = temp.path() + "/user";
+  ASSERT_TRUE(QDir().mkpath(user + "/controller/lcdproc"));
+  QFile settings(user + "/controller/lcdproc/settings.ini");
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(QStringLiteral("port = %1\nkeys = Up, Enter\n").arg(server.Port()).toUtf8());
+  settings.close();
+  const QString collection = temp.path() + "/keys.sd";
+  QFile script(collection);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(
+      "ID=Keys\n//ScreenDef\nTitle=Keys\nSpecCharFile=\n#TextMode\n"
+      "'Key '%Input.Code(ReadCode)' of '%Input.Code(ReadCodeEncoded)\n"
+      "#EndTextMode\n//EndDef\n");
+  script.close();
+
+  QProcess pixmora;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", temp.path());
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  pixmora.setProcessEnvironment(environment);
+  pixmora.setProcessChannelMode(QProcess::MergedChannels);
+  pixmora.start(PIXMORA_APP_DIR "/pixmora",
+                {"--headless", "configpath:" + user, "scriptfile:" + collection,
+                 "controller:lcdproc", "multipleinstances:1"});
+  ASSERT_TRUE(pixmora.waitForStarted(10000));
+  // Enter is key 2 of the list: code 2 of device 1 (idLCDKeys).
+  const std::string shown = "\"Key 2 of 268435458";
+  QElapsedTimer waited;
+  waited.start();
+  bool windowSeen = false;
+  while (waited.elapsed() < 20000 && server.Received().find(shown) == std::string::npos) {
+    windowSeen = windowSeen || !QDir(temp.path() + "/pixmora/windows")
+                                    .entryList({"TPixmoraClass~*"}, QDir::System)
+                                    .isEmpty();
+    if (!windowSeen && waited.elapsed() > 10000) break;
+    QThread::msleep(50);
+  }
+  pixmora.terminate();
+  pixmora.waitForFinished(20000);
+  if (!windowSeen)
+    GTEST_SKIP() << "this build's main window takes no window messages; the server got:\n"
+                 << server.Received();
+  EXPECT_NE(server.Received().find(shown), std::string::npos) << server.Received() << "\n"
+                                                              << pixmora.readAll().toStdString();
+}

@@ -165,6 +165,10 @@ class TLcdprocDisplay : public TVirtualDisplay {
     if (!Command(setup)) return false;
     Log(ekInfo, "connected to LCDd at " + Address() + ", display " + std::to_string(fServerWidth) +
                     "x" + std::to_string(fServerHeight));
+    if (fInitialized && fColumns > 0 && (fColumns != fServerWidth || fRows != fServerHeight))
+      Log(ekAttention, "Pixmora draws " + std::to_string(fColumns) + "x" + std::to_string(fRows) +
+                           " characters; what does not fit the server's display is cut off " +
+                           "(choose the controller again to take the server's size)");
     fRetryPause = FirstRetryMilliseconds;
     fReportedLoss = false;
     Show();
