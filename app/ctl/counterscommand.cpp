@@ -110,3 +110,14 @@ int RunCountersCommand(const QStringList& AArguments) {
 PIXMORACTL_COMMAND("counters", "[PATH] [--once] [--root DIR]",
                    "list the performance counters, or print one's value every second",
                    &RunCountersCommand);
+PIXMORACTL_COMMAND_HELP(
+    "counters",
+    "Without a path, lists the machine's performance counters as a tree: machine, object,\n"
+    "instance, counter. With a path, prints the counter's value every second until\n"
+    "interrupted (Ctrl+C); rates have their first value after one second.\n"
+    "\n"
+    "  PATH         \\\\machine\\Object(Instance)\\Counter, or \\Object(Instance)\\Counter\n"
+    "  --once       print one value and end\n"
+    "  --root DIR   read DIR/proc and DIR/sys instead of the machine's (a copied tree)\n"
+    "\n"
+    "example: pixmoractl counters '\\Processor(_Total)\\% Processor Time' --once\n");
