@@ -15,6 +15,7 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
+#include "plugins/plugincache.h"
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
@@ -93,6 +94,26 @@ void TPixmoraClass::ConnectComponents() {
     fDeviceControl->LCD_Initialize(ARefreshBuffers, ACallLCDInit);
   };
   hooks.PublishSharedState = [this] { UpdateSharedConfigData(); };
+  hooks.PluginCleanUp = [this] { CleanUpPluginUsage(); };
+
+  // Plugin calls run in the plugin's folder, initialised first, with the
+  // display buffer and the plugin areas of this frame.
+  fInterpreter.PluginEnter = [](TScriptPluginFunction* AFunction, QString& APreviousFolder) {
+    TPlugin* plugin = AFunction->Plugin();
+    if (!plugin) return false;
+    if (!plugin->EnterFolder(APreviousFolder)) return false;
+    plugin->Initialize();
+    return true;
+  };
+  fInterpreter.PluginLeave = [](const QString& APreviousFolder) {
+    TPlugin::LeaveFolder(APreviousFolder);
+  };
+  fInterpreter.PluginCall = [this](TScriptPluginFunction* AFunction, const QString& AParameters) {
+    TPlugin* plugin = AFunction->Plugin();
+    if (!plugin) return QString();
+    return plugin->GetData(fDisplayBuffer.get(), PluginConfigInfo(fDisplayBuffer.get()),
+                           AParameters, fRefresh->PluginAreas());
+  };
   hooks.CodeBuffer_Add = [this](uint32_t ACode) { return fCodeBuffer->CodeBuffer_Add(ACode); };
   hooks.ReadPort = [this](uint16_t APort) { return fDeviceControl->PortDriver().Read(APort); };
   hooks.InitPortDriver = [this] { fDeviceControl->InitPortDriver(); };

@@ -1,3 +1,4 @@
+#include "plugins/plugincache.h"
 #include "engine/pixmoraclass.h"
 
 #include <QDir>
@@ -23,6 +24,10 @@
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
       fInterpreter(fParser, fTree),
+      fPluginCache(std::make_unique<TPluginCache>(
+          [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
+            StatusLog_Add(s, t, k);
+          })),
       fConfig(std::make_unique<TConfigBase>()),
       fOutputDevice(std::make_unique<TOutputDevice>()),
       fDeviceControl(std::make_unique<TDeviceControl>(*fConfig, *fOutputDevice)),
@@ -71,10 +76,25 @@ TPixmoraClass::~TPixmoraClass() {
 bool TPixmoraClass::ReadScriptDefinitions() {
   const QString path =
       QDir(fApplicationDirectory).filePath(QStringLiteral("data/scriptengine.xml"));
-  return fTree.ReadFromXML(this, nullptr, &fScriptTemplate, nullptr, path,
-                           [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
-                             StatusLog_Add(s, t, k);
-                           });
+  const TScriptAddLogCallBack log = [this](const QString& s, const QString& t,
+                                           TLogInterfaceEntryKind k) { StatusLog_Add(s, t, k); };
+  const bool complete =
+      fTree.ReadFromXML(this, fPluginCache.get(), &fScriptTemplate, nullptr, path, log);
+  GetPlugins(fTree, *this, *fPluginCache, false, log);
+  return complete;
+}
+
+void TPixmoraClass::CleanUpPluginUsage() {
+  fPluginCache->CleanUpPluginUsage(fDisplayBuffer.get(), fRefresh->PluginAreas());
+}
+
+void TPixmoraClass::ReleasePlugins() {
+  CleanUpPluginUsage();
+  TScriptEngineMatchParameter plugins;
+  plugins.Option = {moElementClass};
+  plugins.ElementClass = &TScriptPluginFunction::ClassInfo;
+  fTree.Remove(plugins);
+  fPluginCache->Clear();
 }
 
 void TPixmoraClass::LoadScriptErrorTexts(const QString& ALanguage) {

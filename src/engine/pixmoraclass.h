@@ -28,6 +28,7 @@ class TDisplayRefresh;
 class TFrameCycle;
 class TFrameState;
 class TOutputDevice;
+class TPluginCache;
 class TRowEffectsHook;
 class TScreenComposition;
 class TScreenConfig;
@@ -58,8 +59,17 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   QString DecodeScript(QStringView sl, bool dospaces, bool se) {
     return fInterpreter.DecodeScript(sl, dospaces, se);
   }
-  // Reads data/scriptengine.xml of the application folder.
+  // Reads data/scriptengine.xml of the application folder, then the
+  // definition file of every plugin folder (plugins/*/ScriptEngine.xml),
+  // loading the libraries they name into the plugin cache.
   bool ReadScriptDefinitions();
+  TPluginCache& PluginCache() { return *fPluginCache; }
+  // Cleans up every plugin used since the last switch, with the display
+  // buffer and the plugin areas: at script switches and at shutdown.
+  void CleanUpPluginUsage();
+  // Shutdown: cleans up, removes the plugin functions from the registry and
+  // unloads every plugin library.
+  void ReleasePlugins();
   // Loads the script-error texts of a language from the package file.
   void LoadScriptErrorTexts(const QString& ALanguage);
 
@@ -140,6 +150,7 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TScriptInterpreter fInterpreter;
   TScriptHandlerTable fHandlers;
   TScriptTemplate fScriptTemplate;
+  std::unique_ptr<TPluginCache> fPluginCache;
 
   TStatusLog fStatusLog;
   TStatusLogTxt fStatusLogTxt;

@@ -83,7 +83,7 @@ void TDisplayBuffer::CopyTo(TVRAMBitmap& ADestinationBuffer) const {
   for (uint32_t r = 0; r < rows; ++r)
     for (uint32_t c = 0; c < columns; ++c) {
       const TControllerInterfaceBitmapPixel& p = FBuffer[r * FBufferResolutionWidth + c];
-      ADestinationBuffer[r * VRAMBitmapSide + c] = EncodeColor(p.Red, p.Green, p.Blue);
+      ADestinationBuffer.Pixels[r * VRAMBitmapSide + c] = EncodeColor(p.Red, p.Green, p.Blue);
     }
 }
 
@@ -94,7 +94,7 @@ void TDisplayBuffer::CopyFrom(const TVRAMBitmap& ASourceBuffer) {
   for (uint32_t r = 0; r < rows; ++r)
     for (uint32_t c = 0; c < columns; ++c) {
       TControllerInterfaceBitmapPixel& p = FBuffer[r * FBufferResolutionWidth + c];
-      const uint8_t byte = ASourceBuffer[r * VRAMBitmapSide + c];
+      const uint8_t byte = ASourceBuffer.Pixels[r * VRAMBitmapSide + c];
       if (color) {
         p = DecodeColor(byte);
       } else {
