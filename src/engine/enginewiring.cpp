@@ -7,11 +7,13 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "files/filecache.h"
 #include "files/screendata.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
+#include "render/graphicsdrawing.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
@@ -89,6 +91,8 @@ void TPixmoraClass::ConnectComponents() {
     fRefresh->ResetForScreen();
     fDisplayBuffer->SetRotation(rmNone);
     fSystem->ClearCounterTable();
+    fFileCache->Clear();
+    fGraphics->ResetForScreen();
   };
   hooks.LCD_Initialize = [this](bool ARefreshBuffers, bool ACallLCDInit) {
     fDeviceControl->LCD_Initialize(ARefreshBuffers, ACallLCDInit);

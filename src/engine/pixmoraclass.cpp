@@ -7,11 +7,13 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "files/filecache.h"
 #include "files/packagefile.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
+#include "render/graphicsdrawing.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
@@ -41,7 +43,9 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fMorphingBuffer(std::make_unique<TDisplayBuffer>()),
       fTextEffects(std::make_unique<TTextEffects>()),
       fCodeBuffer(std::make_unique<TCodeBuffer>()),
-      fSystem(std::make_unique<TSystemServices>()) {
+      fSystem(std::make_unique<TSystemServices>()),
+      fFileCache(std::make_unique<TFileCache>()),
+      fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)) {
   fTextEffectsHook = std::make_unique<TTextEffectsHook>(*this);
   fRowEffects = fTextEffectsHook.get();
   fStatusLog.SetConfiguration(fConfig.get());

@@ -25,8 +25,10 @@ class TEngineFrameTimer;
 class TEngineScreenList;
 class TDisplayBuffer;
 class TDisplayRefresh;
+class TFileCache;
 class TFrameCycle;
 class TFrameState;
+class TGraphicsDrawing;
 class TOutputDevice;
 class TPluginCache;
 class TRowEffectsHook;
@@ -121,6 +123,10 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   void SetRowEffects(TRowEffectsHook* AEffects);
   TRowEffectsHook& RowEffects() override { return *fRowEffects; }
   TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
+  // The files scripts of the current screen read (texts, pictures).
+  TFileCache& FileCache() { return *fFileCache; }
+  // The pen, lines, pictures and transforms of graphic scripts.
+  TGraphicsDrawing& Graphics() { return *fGraphics; }
 
   // The screen list, the display and the frame timer as scripts see them.
   // Null restores the engine's own; the objects are not owned.
@@ -174,6 +180,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TRowEffectsHook* fRowEffects = nullptr;
   std::unique_ptr<TCodeBuffer> fCodeBuffer;
   std::unique_ptr<TSystemServices> fSystem;
+  std::unique_ptr<TFileCache> fFileCache;
+  std::unique_ptr<TGraphicsDrawing> fGraphics;
 
   std::unique_ptr<TEngineScreenList> fEngineScreens;
   std::unique_ptr<TEngineDisplay> fEngineDisplay;

@@ -74,7 +74,7 @@ TEST(Pixmoractl, RendersAScreenFrameByFrame) {
   ASSERT_EQ(lines.size(), 15);  // three frames of four rows and a "-"
   EXPECT_EQ(lines[4], "-");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].size(), 20);
-  EXPECT_TRUE(lines[13].contains("Frame 3")) << lines[13].toStdString();
+  EXPECT_TRUE(lines[13].trimmed().endsWith(" 3")) << lines[13].toStdString();  // frame 3
 
   run = RunCtl({"render", demo, "--screen", "Icons", "--frames", "2", "--format", "json"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();

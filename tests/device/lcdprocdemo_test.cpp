@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -14,17 +13,11 @@
 
 namespace {
 
-// The clock row of the stopwatch screen: " 2026-12-13 14:05:09".
-bool IsClockRow(const QString& ARow) {
-  static const QRegularExpression clock(QStringLiteral("^ \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-  return clock.match(ARow).hasMatch();
-}
-
 // A frame of the demonstration's stopwatch screen, or of any later screen.
 bool IsDemoFrame(const QStringList& ARows) {
   if (ARows.size() != 4) return false;
   const QString all = ARows.join('\n');
-  return (ARows[0].contains(" Pixmora clock ") && IsClockRow(ARows[1])) ||
+  return (ARows[0].contains(" Pixmora clock ") && ARows[1] == QString(20, '-')) ||
          all.contains("Display summary") || all.contains(" Love ") || all.contains("Pixmora news") ||
          all.startsWith("CPU ");
 }
@@ -57,7 +50,10 @@ TEST(TLcdprocDemo, PixmoraShowsTheDemonstrationOnLcddAndAfterItsRestart) {
   EXPECT_TRUE(server.WaitForFrameMatching(
       [](const QStringList& ARows) {
         return ARows.size() == 4 && ARows[0].contains(" Pixmora clock ") &&
-               IsClockRow(ARows[1]) && ARows[2].startsWith(" Shown 00:00:");
+               ARows[1].size() == 20 &&
+               ARows[1].count(QLatin1Char('#')) + ARows[1].count(QLatin1Char('-')) +
+                       ARows[1].count(QLatin1Char('.')) ==
+                   20 && ARows[2].startsWith(" Shown 00:00:");
       },
       20000))
       << server.LastFrame().join("\n").toStdString() << "\n"

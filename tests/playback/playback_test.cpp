@@ -238,7 +238,7 @@ TEST(Playback, TheDemonstrationShowsTheRealClockAndMachine) {
   const QJsonArray clock =
       QJsonDocument::fromJson(process.readAllStandardOutput()).object()["rows"].toArray();
   ASSERT_EQ(clock.size(), 4);
-  const QString dateRow = clock[1].toString();
+  const QString dateRow = clock[3].toString();
   EXPECT_TRUE(dateRow.startsWith(" " + before) || dateRow.startsWith(" " + after))
       << dateRow.toStdString();
 
