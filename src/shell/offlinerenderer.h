@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,4 +64,6 @@ class TOfflineRenderer {
   TScreenConfig fScreens;
   uint32_t fTick = 0;
   uint32_t fLastCounterCollection = 0;
+  // Real time since the frame (or check) began; invalid between frames.
+  QElapsedTimer fFrameClock;
 };
