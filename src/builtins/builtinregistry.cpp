@@ -14,6 +14,8 @@ void RegisterAreaBuiltins(TScriptHandlerTable& ATable);
 void RegisterFrameBuiltins(TScriptHandlerTable& ATable);
 void RegisterTextEffectBuiltins(TScriptHandlerTable& ATable);
 void RegisterCodeBufferBuiltins(TScriptHandlerTable& ATable);
+void RegisterMessageQueueBuiltins(TScriptHandlerTable& ATable);
+void RegisterSoundAndMessageBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -28,4 +30,6 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterFrameBuiltins(ATable);
   RegisterTextEffectBuiltins(ATable);
   RegisterCodeBufferBuiltins(ATable);
+  RegisterMessageQueueBuiltins(ATable);
+  RegisterSoundAndMessageBuiltins(ATable);
 }
