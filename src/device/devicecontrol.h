@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -31,7 +32,9 @@ class TDeviceControl {
 
   // What every load hands the library.
   TLogInterfaceAddEntryCallback LogEntryCallback = nullptr;
-  uint32_t MainWindowHandle = 0;
+  // The main window is the local window of class TPixmoraClass of this
+  // process, so its handle is the process id (docs/controllers.md).
+  uint32_t MainWindowHandle = uint32_t(QCoreApplication::applicationPid());
   // True until start-up has finished: a switch of controllers then leaves the
   // device start to the start-up.
   bool Starting = true;
