@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   const size_t chunk = ASize > 0 ? size_t(AData[0]) * 97 + 1 : 1;
   for (size_t at = 0; at < ASize; at += chunk) {
     const size_t length = ASize - at < chunk ? ASize - at : chunk;
-    reader.Feed(QByteArrayView(reinterpret_cast<const char*>(AData) + at, qsizetype(length)), lines);
+    reader.Feed(QByteArrayView(reinterpret_cast<const char*>(AData) + at, qsizetype(length)),
+                lines);
     if (reader.Pending() > TTcpLineReader::MaxLineLength + 1) __builtin_trap();
   }
   for (const TTcpLineReader::TLine& line : lines)

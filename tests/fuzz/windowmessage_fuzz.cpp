@@ -1,11 +1,11 @@
 // Fuzz target: a local-window request as a peer sends it, and the copy-data
 // handling of the message center that follows.
-#include "fuzzsupport.h"
 #include <cstddef>
 #include <cstdint>
 
 #include "config/configbase.h"
 #include "config/configmessaging.h"
+#include "fuzzsupport.h"
 #include "messaging/messagecenter.h"
 #include "platform/localwindows.h"
 
