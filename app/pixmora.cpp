@@ -9,11 +9,12 @@
 #include <QTextStream>
 #include <csignal>
 
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
+#include "platform/runtimefolder.h"
 #include "shell/applicationlifecycle.h"
 #include "shell/commandline.h"
-#include "engine/framecycle.h"
 #include "shell/headlessuserinterface.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ bool ChooseHeadless(const TCommandLine& ALine) {
   return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// A mistake on the command line.
+constexpr int ExitUsage = 2;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +66,16 @@ int main(int argc, char** argv) {
     out << TCommandLine::HelpText();
     return 0;
   }
+  if (const QStringList unknown = commandLine.UnknownArguments(); !unknown.isEmpty()) {
+    QTextStream error(stderr);
+    for (const QString& argument : unknown)
+      error << "pixmora: unknown option \"" << argument << "\"\n";
+    error << "Options are name:value (scriptfile:FILE, controller:NAME …) or --headless, "
+             "--verbose; see pixmora --help"
+          << Qt::endl;
+    return ExitUsage;
+  }
+  pixmora::platform::EnsureRuntimeFolder();
   // The window front-end is not part of this build yet: every run is headless.
   ChooseHeadless(commandLine);
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -72,13 +86,21 @@ int main(int argc, char** argv) {
 
   THeadlessUserInterface userInterface;
   TPixmoraClass engine(QCoreApplication::applicationDirPath());
-  // The status log goes to "status.txt" when logging is on; --verbose shows it here too.
-  if (commandLine.Verbose())
-    engine.OnStatusLog = [](const QString& ASource, const QString& AText, TLogInterfaceEntryKind) {
-      QTextStream error(stderr);
-      error << "pixmora: " << (ASource.isEmpty() ? QString() : ASource + QStringLiteral(": "))
-            << AText << Qt::endl;
-    };
+  // The status log goes to "status.txt" when logging is on. Its errors and
+  // attention lines are shown here too; --verbose shows every line.
+  engine.OnStatusLog = [verbose = commandLine.Verbose()](const QString& ASource,
+                                                         const QString& AText,
+                                                         TLogInterfaceEntryKind AKind) {
+    if (!verbose && AKind != ekError && AKind != ekAttention) return;
+    QTextStream error(stderr);
+    error << "pixmora: "
+          << (AKind == ekError       ? "error: "
+              : AKind == ekAttention ? "attention: "
+                                     : "")
+          << (ASource.isEmpty() ? QString() : ASource + QStringLiteral(": "))
+          << QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed()
+          << Qt::endl;
+  };
   TApplicationLifeCycle lifeCycle(engine, userInterface, commandLine);
   engine.FrameCycle().Hooks.Quit = [&] {
     lifeCycle.Close();

@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "ctl/ctlcommand.h"
+#include "platform/runtimefolder.h"
 
 namespace {
 
@@ -13,6 +14,15 @@ void PrintUsage(QTextStream& AOut) {
        << "       pixmoractl --help | --version\n\ncommands:\n";
   for (const TCtlCommand& command : TCtlCommandRegistry::Commands())
     AOut << "  " << command.Name << ' ' << command.Usage << "\n      " << command.Summary << '\n';
+  AOut << "\n\"pixmoractl COMMAND --help\" shows a command's options and an example.\n";
+  AOut.flush();
+}
+
+void PrintCommandHelp(QTextStream& AOut, const TCtlCommand& ACommand) {
+  AOut << "usage: pixmoractl " << ACommand.Name << ' ' << ACommand.Usage << "\n\n"
+       << ACommand.Summary << '\n';
+  const QString help = TCtlCommandRegistry::Help(QString::fromLatin1(ACommand.Name));
+  if (!help.isEmpty()) AOut << '\n' << help << (help.endsWith(u'\n') ? "" : "\n");
   AOut.flush();
 }
 
@@ -21,6 +31,7 @@ void PrintUsage(QTextStream& AOut) {
 int main(int argc, char** argv) {
   // The tool never opens a window; fonts and pictures work on the offscreen platform.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  pixmora::platform::EnsureRuntimeFolder();
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("pixmoractl"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PIXMORA_VERSION));
@@ -45,6 +56,10 @@ int main(int argc, char** argv) {
     err << "pixmoractl: unknown command \"" << name << "\"\n";
     PrintUsage(err);
     return CtlExitUsage;
+  }
+  if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+    PrintCommandHelp(out, *command);
+    return CtlExitSuccess;
   }
   return command->Run(arguments);
 }

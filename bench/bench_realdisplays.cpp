@@ -10,8 +10,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "config/configscripting.h"
 #include "config/configsessiondata.h"

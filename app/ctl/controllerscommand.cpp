@@ -1,6 +1,7 @@
 // pixmoractl controllers [--app DIR] [--configpath DIR]: lists the controller
 // libraries of an application folder (default: the folder of pixmoractl).
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 
@@ -40,6 +41,10 @@ int RunControllersCommand(const QStringList& AArguments) {
       return Usage(error, QStringLiteral("unknown argument \"%1\"").arg(option));
     }
   }
+  // A listing writes nothing: the libraries get a scratch user data folder for
+  // the settings folders that loading creates, unless one was named.
+  QTemporaryDir scratch;
+  if (userDataFolder.isEmpty()) userDataFolder = scratch.path();
   TConfigSessionData session;
   session.SetPaths(applicationFolder, userDataFolder);
   TVersionInformation version;
@@ -76,3 +81,13 @@ int RunControllersCommand(const QStringList& AArguments) {
 PIXMORACTL_COMMAND("controllers", "[--app DIR] [--configpath DIR]",
                    "list the controller libraries: name, version, location, working folder",
                    &RunControllersCommand);
+PIXMORACTL_COMMAND_HELP(
+    "controllers",
+    "Loads each controller library below DIR/controller/ just long enough to ask its name\n"
+    "and version. Nothing is written to your user data folder.\n"
+    "\n"
+    "  --app DIR          the application folder (default: the folder of pixmoractl)\n"
+    "  --configpath DIR   the user data folder the libraries are shown (default: a\n"
+    "                     temporary folder, removed afterwards)\n"
+    "\n"
+    "example: pixmoractl controllers\n");

@@ -1,6 +1,8 @@
 #include "ctl/ctlcommand.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -9,7 +11,21 @@ std::vector<TCtlCommand>& Registry() {
   return commands;
 }
 
+std::map<std::string, const char*>& HelpTexts() {
+  static std::map<std::string, const char*> texts;
+  return texts;
+}
+
 }  // namespace
+
+void TCtlCommandRegistry::AddHelp(const char* AName, const char* AText) {
+  HelpTexts()[AName] = AText;
+}
+
+QString TCtlCommandRegistry::Help(const QString& AName) {
+  const auto found = HelpTexts().find(AName.toStdString());
+  return found == HelpTexts().end() ? QString() : QString::fromUtf8(found->second);
+}
 
 void TCtlCommandRegistry::Add(const TCtlCommand& ACommand) {
   auto& commands = Registry();

@@ -18,6 +18,9 @@ class TCtlCommandRegistry {
   static void Add(const TCtlCommand& ACommand);
   static const std::vector<TCtlCommand>& Commands();
   static const TCtlCommand* Find(const QString& AName);
+  // The longer help of a command (PIXMORACTL_COMMAND_HELP); empty when it has none.
+  static void AddHelp(const char* AName, const char* AText);
+  static QString Help(const QString& AName);
 };
 
 // Exit codes shared by the sub-commands.
@@ -28,6 +31,19 @@ constexpr int CtlExitUsage = 2;
 struct TCtlCommandRegistrar {
   explicit TCtlCommandRegistrar(const TCtlCommand& ACommand) { TCtlCommandRegistry::Add(ACommand); }
 };
+
+struct TCtlCommandHelpRegistrar {
+  TCtlCommandHelpRegistrar(const char* AName, const char* AText) {
+    TCtlCommandRegistry::AddHelp(AName, AText);
+  }
+};
+
+// "pixmoractl NAME --help" prints the usage, the summary and this text: every
+// option, one per line, and at least one example ("example: pixmoractl …").
+#define PIXMORACTL_COMMAND_HELP(NAME, TEXT)                                                    \
+  static const TCtlCommandHelpRegistrar PIXMORACTL_COMMAND_CONCAT(gCtlCommandHelp, __LINE__) { \
+    NAME, TEXT                                                                                 \
+  }
 
 #define PIXMORACTL_COMMAND_CONCAT2(a, b) a##b
 #define PIXMORACTL_COMMAND_CONCAT(a, b) PIXMORACTL_COMMAND_CONCAT2(a, b)

@@ -7,10 +7,10 @@
 #include "config/configbase.h"
 #include "config/configscripting.h"
 #include "ctl/ctlcommand.h"
+#include "engine/pixmoraclass.h"
 #include "files/packagefile.h"
 #include "platform/tickcount.h"
 #include "shell/headlessuserinterface.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 
@@ -72,3 +72,13 @@ int RunEval(const QStringList& AArguments) {
 PIXMORACTL_COMMAND("eval", "[--check] TEXT",
                    "evaluate a text as a text block of a 20 x 4 display and print the output",
                    &RunEval);
+PIXMORACTL_COMMAND_HELP(
+    "eval",
+    "TEXT is interpreted as the text block of a screen would be: calls are replaced by\n"
+    "their results, blanks outside '...' are dropped. Several words are joined by blanks.\n"
+    "\n"
+    "  --check   also print the script errors after the output (\"row,type#Row row -\n"
+    "            text\"); the exit status is then 1 when there are any\n"
+    "\n"
+    "example: pixmoractl eval \"%Math.Add(1, 2)\"\n"
+    "example: pixmoractl eval --check \"'Up: '%Math.Div(7, 2)\"\n");

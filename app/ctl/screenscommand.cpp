@@ -47,3 +47,8 @@ int RunScreens(const QStringList& AArguments) {
 
 PIXMORACTL_COMMAND("screens", "FILE.sd",
                    "list the scripts of a collection: index, title, character file", &RunScreens);
+PIXMORACTL_COMMAND_HELP("screens",
+                        "One line per screen: its index (from 0, as --screen and script: count),\n"
+                        "its title and the character file it loads, separated by tabs.\n"
+                        "\n"
+                        "example: pixmoractl screens data/scripts/demo.sd\n");

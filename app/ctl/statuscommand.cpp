@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ctl/ctlcommand.h"
+#include "engine/sharedconfigdatahost.h"
 #include "pixmora/sharedconfigdata.h"
 #include "platform/sharedmemory.h"
-#include "engine/sharedconfigdatahost.h"
 
 namespace {
 
@@ -54,3 +54,9 @@ int RunStatus(const QStringList& AArguments) {
 PIXMORACTL_COMMAND("status", "",
                    "print the shared record of the running Pixmora (display, controller, script)",
                    &RunStatus);
+PIXMORACTL_COMMAND_HELP("status",
+                        "Reads the record a running Pixmora shares (see docs/shared-state.md) and\n"
+                        "prints one \"name: value\" line per field; exit status 1 when Pixmora\n"
+                        "is not running.\n"
+                        "\n"
+                        "example: pixmoractl status\n");

@@ -77,3 +77,28 @@ QString ExpandEnvironmentStrings(const QString& AText) {
   }
   return result + AText.mid(last);
 }
+
+// Every %NAME% of AText replaced by the environment variable's value; names
+// that are not set stay as written.
+QString ExpandPercentVariables(const QString& AText) {
+  QString result;
+  qsizetype position = 0;
+  while (position < AText.size()) {
+    const qsizetype open = AText.indexOf(QLatin1Char('%'), position);
+    const qsizetype close = open < 0 ? -1 : AText.indexOf(QLatin1Char('%'), open + 1);
+    if (close < 0) break;
+    const QString name = AText.mid(open + 1, close - open - 1);
+    const QByteArray key = name.toLocal8Bit();
+    result += AText.mid(position, open - position);
+    if (!name.isEmpty() && !name.contains(QLatin1Char('=')) && qEnvironmentVariableIsSet(key.constData())) {
+      result += qEnvironmentVariable(key.constData());
+      position = close + 1;
+    } else {
+      // The closing "%" may open the next name.
+      result += AText.mid(open, close - open);
+      position = close;
+    }
+  }
+  return result + AText.mid(position);
+}
+

@@ -24,3 +24,6 @@ QString SetRelativeDirectory(const QString& AFilename, const QString& ARoot);
 QString FindDirectory(const QString& AFilename, const QString& AScriptRoot);
 // Replaces $NAME, ${NAME} and %NAME% by the environment's values; unknown names stay.
 QString ExpandEnvironmentStrings(const QString& AText);
+// Replaces only %NAME% (the form scripts use) by the environment's values; unknown
+// names stay as written.
+QString ExpandPercentVariables(const QString& AText);

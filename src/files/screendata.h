@@ -14,6 +14,10 @@ struct TScreenData {
   QString title;
   // The custom-character file of the script as stored (relative or absolute, "/").
   QString speccharfile;
+  // The line of the collection file (1-based) that holds the script's first
+  // line; 0 for a script that was not read from a file. Error reports use it
+  // to name lines of the file.
+  int FirstLine = 0;
 };
 
 // A loaded script collection: its scripts in file order, the name from its "ID="

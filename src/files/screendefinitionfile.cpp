@@ -1,5 +1,6 @@
 #include "files/screendefinitionfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "files/pathrules.h"
@@ -10,6 +11,8 @@ namespace {
 const QString ScreenDefLine = QStringLiteral("//ScreenDef");
 const QString EndDefLine = QStringLiteral("//EndDef");
 const QString LineBreak = QStringLiteral("\r\n");
+// How much of a file is looked at for zero bytes to tell binary data from text.
+constexpr qint64 BinaryProbeLength = 64 * 1024;
 // Characters skipped before the values, normally "Title=" and "SpecCharFile=".
 constexpr int TitlePrefixLength = 6;
 constexpr int SpecCharFilePrefixLength = 13;
@@ -20,6 +23,7 @@ constexpr int SpecCharFilePrefixLength = 13;
 void ReadScriptText(TTextLineReader& AReader, TScreenData& AScreen, const QString& AFilename,
                     QStringList* AWarnings) {
   const int firstLine = AReader.LineNumber() + 1;
+  AScreen.FirstLine = firstLine;
   QString line = AReader.ReadLn();
   while (line != EndDefLine && !AReader.Eof()) {
     AScreen.cfg += line + LineBreak;
@@ -77,6 +81,23 @@ bool LoadScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
   }
   if (AErrorMessage) AErrorMessage->clear();
   return true;
+}
+
+QString CollectionFileProblem(const QString& AFilename) {
+  const QFileInfo info(AFilename);
+  if (!info.exists()) return AFilename + QStringLiteral(" not found");
+  if (info.isDir()) return AFilename + QStringLiteral(" is a folder, not a script collection");
+  QFile file(AFilename);
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("cannot read ") + AFilename + QStringLiteral(": ") + file.errorString();
+  const QByteArray start = file.read(BinaryProbeLength);
+  if (start.isEmpty())
+    return AFilename + QStringLiteral(" is empty; a collection holds at least one screen "
+                                      "(a //ScreenDef line, Title=, SpecCharFile=, the "
+                                      "script, //EndDef)");
+  if (start.contains('\0'))
+    return AFilename + QStringLiteral(" is not a script collection (it holds binary data)");
+  return QString();
 }
 
 QStringList ScreenDefinitionLines(const TScreenConfig& AScreens) {

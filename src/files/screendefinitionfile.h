@@ -25,6 +25,12 @@ bool LoadScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
                            const QString& AScriptFolder, QString* AErrorMessage = nullptr,
                            QStringList* AWarnings = nullptr);
 
+// What makes AFilename unfit to be opened as a collection, as a sentence for the
+// user ("… is a folder, not a script collection"); empty when nothing does. It
+// looks at the file only: missing, a folder, unreadable, empty, or binary data
+// (a zero byte near its start, which no text file holds).
+QString CollectionFileProblem(const QString& AFilename);
+
 // The lines of a collection file.
 QStringList ScreenDefinitionLines(const TScreenConfig& AScreens);
 

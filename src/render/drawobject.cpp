@@ -17,15 +17,16 @@ const char TerminusFolder[] = "/usr/share/fonts/X11/misc";
 constexpr int MaxFaceNameLength = 31;
 const QString FallbackFamily = QStringLiteral("DejaVu Sans");
 
-// The Terminus files registered with the font database: family per pixel size
-// and weight ("n" normal, "b" bold).
+// The Terminus files of each pixel size and weight ("n" normal, "b" bold). Only
+// the names are listed up front: inflating and registering every file costs
+// about a second, so a file is registered the first time its size is drawn.
 struct TTerminusFonts {
   std::map<int, QString> Normal;
   std::map<int, QString> Bold;
 };
 
-const TTerminusFonts& TerminusFonts() {
-  static TTerminusFonts fonts;
+const TTerminusFonts& TerminusFiles() {
+  static TTerminusFonts files;
   static std::once_flag once;
   std::call_once(once, [] {
     const QRegularExpression name(QStringLiteral("^ter-u(\\d+)([nb])_unicode\\.pcf(\\.gz)?$"));
@@ -33,15 +34,29 @@ const TTerminusFonts& TerminusFonts() {
     for (const QString& file : folder.entryList(QDir::Files, QDir::Name)) {
       const QRegularExpressionMatch match = name.match(file);
       if (!match.hasMatch()) continue;
-      const int id = QFontDatabase::addApplicationFont(folder.filePath(file));
-      if (id < 0) continue;
-      const QStringList families = QFontDatabase::applicationFontFamilies(id);
-      if (families.isEmpty()) continue;
-      auto& table = match.captured(2) == QLatin1String("b") ? fonts.Bold : fonts.Normal;
-      table[match.captured(1).toInt()] = families.first();
+      auto& table = match.captured(2) == QLatin1String("b") ? files.Bold : files.Normal;
+      table[match.captured(1).toInt()] = folder.filePath(file);
     }
   });
-  return fonts;
+  return files;
+}
+
+// The family of a Terminus file, registered with the font database on first
+// use; empty when the file does not load.
+QString TerminusFamily(const QString& AFile) {
+  static std::mutex lock;
+  static std::map<QString, QString> families;
+  const std::lock_guard<std::mutex> guard(lock);
+  const auto found = families.find(AFile);
+  if (found != families.end()) return found->second;
+  QString family;
+  const int id = QFontDatabase::addApplicationFont(AFile);
+  if (id >= 0) {
+    const QStringList names = QFontDatabase::applicationFontFamilies(id);
+    if (!names.isEmpty()) family = names.first();
+  }
+  families[AFile] = family;
+  return family;
 }
 
 // The Terminus size for a wanted pixel size: the largest not above it, else the smallest.
@@ -62,13 +77,18 @@ QFont TDrawObject::MapFont(const QString& AName, int APixelSize, TFontStyles ASt
   const QString face = AName.left(MaxFaceNameLength);
   QFont font;
   const bool bold = AStyle.testFlag(fsBold);
-  const TTerminusFonts& terminus = TerminusFonts();
+  const TTerminusFonts& terminus = TerminusFiles();
+  QString terminusFamily;
+  int terminusSize = 0;
   if (face.compare(QLatin1String("FixedSys"), Qt::CaseInsensitive) == 0 &&
       !terminus.Normal.empty()) {
     const auto& table = bold && !terminus.Bold.empty() ? terminus.Bold : terminus.Normal;
-    const int size = NearestSize(table, APixelSize);
-    font = QFont(table.at(size));
-    font.setPixelSize(size);
+    terminusSize = NearestSize(table, APixelSize);
+    terminusFamily = TerminusFamily(table.at(terminusSize));
+  }
+  if (!terminusFamily.isEmpty()) {
+    font = QFont(terminusFamily);
+    font.setPixelSize(terminusSize);
   } else {
     const bool known = QFontDatabase::families().contains(face, Qt::CaseInsensitive);
     font = QFont(known ? face : FallbackFamily);

@@ -94,6 +94,13 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
   ErrorPosition += uint32_t(open + 1);
   rest = rest.mid(open + 1);
 
+  // A call whose ")" never comes takes the rest of the text as its arguments;
+  // the check says so instead of letting it pass.
+  if (se && fParser.SearchCharEx(TScriptParser::FunctionClose, rest, 0, false) <= 0)
+    AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") + name +
+                       QStringLiteral(": no closing \")\")"),
+                   0, ErrorPosition);
+
   TScriptEngineElement* element = fTree.Find(name);
   if (!element) {
     if (se) AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name + u')', 0, ErrorPosition);

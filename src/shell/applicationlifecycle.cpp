@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "config/configbase.h"
@@ -15,6 +17,7 @@
 #include "files/languagelist.h"
 #include "files/packagefile.h"
 #include "files/pathrules.h"
+#include "files/screendefinitionfile.h"
 #include "files/scriptcollection.h"
 #include "messaging/messagecenter.h"
 #include "platform/instancelock.h"
@@ -128,8 +131,13 @@ void TApplicationLifeCycle::ApplyCommandLine() {
   fConfigMode = line.IsOne(QStringLiteral("configmode"));
   if (auto value = line.Option(QStringLiteral("controller")))
     config.Device()->SetControllerWorkingDirectory(QStringLiteral("controller/") + *value + u'/');
-  if (auto value = line.Option(QStringLiteral("scriptfile")))
-    config.Scripting()->SetScriptCollection(ToInternalPath(*value));
+  if (auto value = line.Option(QStringLiteral("scriptfile"))) {
+    // A relative name typed in a shell means the current folder when the file is there.
+    QString filename = ToInternalPath(*value);
+    if (QFileInfo(filename).isRelative() && QFileInfo::exists(filename))
+      filename = QFileInfo(filename).absoluteFilePath();
+    config.Scripting()->SetScriptCollection(filename);
+  }
   if (line.Option(QStringLiteral("splash")))
     config.Application()->SetSplashScreen(line.IsOne(QStringLiteral("splash")));
   if (line.Option(QStringLiteral("welcome"))) {
@@ -156,6 +164,29 @@ bool TApplicationLifeCycle::ChooseLanguage() {
   if (application.Language().isEmpty()) application.SetLanguage(languages.front().Name);
   fLanguage = application.Language();
   return true;
+}
+
+bool TApplicationLifeCycle::CheckCommandLineCollection() {
+  if (!fCommandLine.Option(QStringLiteral("scriptfile"))) return true;
+  const QString filename = fCollection->CollectionFilename();
+  const QString problem = CollectionFileProblem(filename);
+  if (!problem.isEmpty()) {
+    fUserInterface.ShowError(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error")),
+                             QStringLiteral("scriptfile: ") + problem);
+    return false;
+  }
+  return true;
+}
+
+bool TApplicationLifeCycle::CommandLineCollectionHoldsScreens() {
+  if (!fCommandLine.Option(QStringLiteral("scriptfile")) || fCollection->Screens().Count() > 0)
+    return true;
+  fUserInterface.ShowError(
+      QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error")),
+      QStringLiteral("scriptfile: ") + fCollection->CollectionFilename() +
+          QStringLiteral(" holds no screens; a screen begins with a line //ScreenDef "
+                         "(see docs/first-screen.md)"));
+  return false;
 }
 
 void TApplicationLifeCycle::LoadCollection() {
@@ -186,12 +217,39 @@ bool TApplicationLifeCycle::LoadController() {
   Step("SearchLCDDriver()");
   device.GetAvailLCDDlls();
   Step("LoadLCDDriver()");
+  const QString wanted = fEngine.Config().Device()->ControllerWorkingDirectory();
   const TDeviceControl::TLoadControllerResult result = device.LoadLCDDriver();
   if (result == TDeviceControl::lcrNoControllers || result == TDeviceControl::lcrFailed) {
     ShowErrorAndStop(QStringLiteral("Message_CannotFindLCDDLLs"));
     return false;
   }
+  if (result == TDeviceControl::lcrPreviewFallback) {
+    const QString text = QStringLiteral("no controller library in ") + wanted +
+                         QStringLiteral(" (there are: ") + ControllerNames() + u')';
+    // One named on the command line is a mistake to fix; a stored one that went
+    // away is replaced by the preview, as the program always did.
+    if (fCommandLine.Option(QStringLiteral("controller"))) {
+      fUserInterface.ShowError(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error")),
+                               QStringLiteral("controller:") +
+                                   *fCommandLine.Option(QStringLiteral("controller")) +
+                                   QStringLiteral(": ") + text);
+      return false;
+    }
+    fEngine.StatusLog_Add(QString(), text + QStringLiteral("; the preview is used instead"),
+                          ekAttention);
+  }
   return true;
+}
+
+QString TApplicationLifeCycle::ControllerNames() const {
+  QStringList names;
+  for (const auto& library : fEngine.DeviceControl().AvailableControllers()) {
+    QString folder = library.WorkingDirectory;
+    if (folder.endsWith(u'/')) folder.chop(1);
+    names << folder.section(u'/', -1);
+  }
+  names.sort();
+  return names.join(QStringLiteral(", "));
 }
 
 void TApplicationLifeCycle::LoadCharacterSet() {
@@ -262,7 +320,13 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
     fInstanceLock =
         std::make_unique<pixmora::platform::TInstanceLock>(QStringLiteral("PixmoraMutex"));
     if (!fInstanceLock->TryLock()) {
+      fUserInterface.ShowError(
+          QStringLiteral("Pixmora"),
+          QStringLiteral("Pixmora is already running (it holds %1); give multipleinstances:1 "
+                         "to start another one")
+              .arg(fInstanceLock->FileName()));
       fInstanceLock.reset();
+      AExitCode = ExitFailure;
       return false;
     }
   }
@@ -292,7 +356,15 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   Step("GetLCDKeyPorts()");
   fEngine.DeviceControl().GetLCDKeyPorts();
   Step("LoadScriptDefinitions()");
+  if (!CheckCommandLineCollection()) {
+    AExitCode = ExitFailure;
+    return false;
+  }
   LoadCollection();
+  if (!CommandLineCollectionHoldsScreens()) {
+    AExitCode = ExitFailure;
+    return false;
+  }
   SelectStartScript();
   if (!LoadController()) {
     AExitCode = ExitFailure;

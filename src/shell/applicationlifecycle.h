@@ -47,9 +47,15 @@ class TApplicationLifeCycle {
   bool ReadConfiguration();
   void ApplyCommandLine();
   bool ChooseLanguage();
+  // A collection named on the command line must be a readable text file that
+  // holds screens; otherwise the user is told and the start-up ends.
+  bool CheckCommandLineCollection();
+  bool CommandLineCollectionHoldsScreens();
   void LoadCollection();
   void SelectStartScript();
   bool LoadController();
+  // The folder names of the controller libraries found, for messages.
+  QString ControllerNames() const;
   void LoadCharacterSet();
   void RunWelcomeScript();
   // The message windows and the TCP server.

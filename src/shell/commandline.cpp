@@ -1,5 +1,24 @@
 #include "shell/commandline.h"
 
+namespace {
+
+// Every "name:value" option the program reads.
+const char* const KnownOptionNames[] = {
+    "configpath", "configmode", "controller", "scriptfile", "script",   "splash",
+    "welcome",    "delay",      "useskin",    "lcdpreview", "shutdown", "clearscreen",
+    "menu",       "charfile",   "multipleinstances",        "safe"};
+
+bool IsKnownOption(const QString& AArgument) {
+  const qsizetype colon = AArgument.indexOf(u':');
+  if (colon <= 0) return false;
+  const QStringView name = QStringView(AArgument).left(colon);
+  for (const char* known : KnownOptionNames)
+    if (name == QLatin1String(known)) return true;
+  return false;
+}
+
+}  // namespace
+
 TCommandLine::TCommandLine(const QStringList& AArguments) {
   for (const QString& argument : AArguments) {
     if (argument == u"--headless")
@@ -40,9 +59,16 @@ bool TCommandLine::IsOne(const QString& AName) const {
   return value && *value == u"1";
 }
 
+QStringList TCommandLine::UnknownArguments() const {
+  QStringList unknown;
+  for (const QString& argument : fArguments)
+    if (!IsKnownOption(argument)) unknown << argument;
+  return unknown;
+}
+
 QString TCommandLine::HelpText() {
   return QStringLiteral(
-      "usage: pixmora [--headless] [name:value ...]\n"
+      "usage: pixmora [--headless] [--verbose] [name:value ...]\n"
       "\n"
       "  configpath:DIR        user data folder (default $XDG_DATA_HOME/pixmora)\n"
       "  scriptfile:FILE       script collection to open\n"
@@ -58,5 +84,8 @@ QString TCommandLine::HelpText() {
       "\n"
       "  --headless            run without windows (also chosen without a display server)\n"
       "  --verbose             echo every status-log line on standard error\n"
-      "  --version             print the version\n");
+      "  --version             print the version\n"
+      "\n"
+      "example: pixmora --headless scriptfile:data/scripts/demo.sd controller:terminal\n"
+      "See man pixmora and docs/first-screen.md.\n");
 }

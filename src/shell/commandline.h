@@ -29,6 +29,11 @@ class TCommandLine {
   // no automatic start of script processing.
   bool SafeStart() const { return IsOne(QStringLiteral("safe")); }
 
+  // Arguments that are neither one of the flags above nor "name:value" with a
+  // name the program knows: "--bogus", "bogus:1", a stray word. The program
+  // refuses to start with any of them.
+  QStringList UnknownArguments() const;
+
   static QString HelpText();
 
  private:

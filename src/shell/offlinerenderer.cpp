@@ -70,13 +70,21 @@ TOfflineRenderer::~TOfflineRenderer() {
   pixmora::platform::SetTickCountSource({});
 }
 
-bool TOfflineRenderer::LoadCollection(const QString& AFilename, QString& AError) {
+bool TOfflineRenderer::LoadCollection(const QString& AFilename, QString& AError,
+                                      QStringList* AWarnings) {
   const QString filename = QFileInfo(ToInternalPath(AFilename)).absoluteFilePath();
+  AError = CollectionFileProblem(filename);
+  if (!AError.isEmpty()) return false;
   QStringList warnings;
   if (!LoadScreenDefinitions(filename, fScreens,
                              Configuration().Session()->Path.UserSpecific.Script, &AError,
                              &warnings))
     return false;
+  if (AWarnings) *AWarnings = warnings;
+  if (fScreens.Count() == 0) {
+    AError = AFilename + QStringLiteral(" holds no screens; a screen begins with a line //ScreenDef");
+    return false;
+  }
   fEngine->SetScreens(&fScreens, SeperatePathFromFilename(filename));
   return true;
 }

@@ -26,8 +26,9 @@ class TOfflineRenderer {
                    const QString& AConfigPath = QString());
   ~TOfflineRenderer();
 
-  // Loads a script collection; false with the reason.
-  bool LoadCollection(const QString& AFilename, QString& AError);
+  // Loads a script collection; false with the reason (a missing, empty or
+  // binary file, a folder). AWarnings receives the faults the reader recovered from.
+  bool LoadCollection(const QString& AFilename, QString& AError, QStringList* AWarnings = nullptr);
   // The index of a screen named by its index or its title; -1 when there is none.
   int FindScreen(const QString& AIndexOrTitle) const;
   const TScreenConfig& Screens() const { return fScreens; }

@@ -93,7 +93,7 @@ TEST(Pixmoractl, RendersAScreenFrameByFrame) {
 
 TEST(Pixmoractl, ChecksAScript) {
   const QString fixtures = QStringLiteral(PIXMORA_FIXTURES) + "/render/render.sd";
-  TRun run = RunCtl({"check", fixtures, "--screen", "Broken"});
+  TRun run = RunCtl({"check", fixtures, "--screen", "Broken", "--lines"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Out.startsWith("6,0#Row 6 - ")) << run.Out.toStdString();
   run = RunCtl({"check", fixtures, "--screen", "Rows"});

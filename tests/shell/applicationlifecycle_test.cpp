@@ -142,12 +142,28 @@ TEST_F(ApplicationLifeCycle, ConfigModeLeavesEverySettingsFileAsItWas) {
 
 TEST_F(ApplicationLifeCycle, UnknownControllerFallsBackToThePreview) {
   THeadlessUserInterface ui(nullptr, false);
+  {
+    // A stored controller folder that matches no library.
+    TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+    TApplicationLifeCycle life(engine, ui, TCommandLine(Options({"controller:preview"})));
+    int exitCode = 0;
+    ASSERT_TRUE(life.StartUp(exitCode));
+    engine.Config().Device()->SetControllerWorkingDirectory("controller/nosuchthing/");
+    life.SaveOnClose(false);
+  }
   TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
-  TApplicationLifeCycle life(engine, ui, TCommandLine(Options({"controller:nosuchthing"})));
+  TApplicationLifeCycle life(engine, ui, TCommandLine(Options({})));
   int exitCode = 0;
   ASSERT_TRUE(life.StartUp(exitCode));
   EXPECT_EQ(engine.OutputDevice().Filename(), "libpreview.so");
   life.SaveOnClose(false);
+
+  // Named on the command line, it is a mistake that ends the start-up.
+  TPixmoraClass named(QStringLiteral(PIXMORA_APP_DIR));
+  TApplicationLifeCycle namedLife(named, ui, TCommandLine(Options({"controller:nosuchthing"})));
+  EXPECT_FALSE(namedLife.StartUp(exitCode));
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(ui.Messages().last().contains("no controller library in controller/nosuchthing/"));
 }
 
 TEST_F(ApplicationLifeCycle, ASecondInstanceEndsUnlessAllowed) {
@@ -160,7 +176,8 @@ TEST_F(ApplicationLifeCycle, ASecondInstanceEndsUnlessAllowed) {
     TPixmoraClass second(QStringLiteral(PIXMORA_APP_DIR));
     TApplicationLifeCycle secondLife(second, ui, TCommandLine(Options({"controller:preview"})));
     EXPECT_FALSE(secondLife.StartUp(exitCode));
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(ui.Messages().last().contains("already running"));
   }
   {
     TPixmoraClass third(QStringLiteral(PIXMORA_APP_DIR));
