@@ -173,3 +173,18 @@ PIXMORACTL_COMMAND("send", "COMMAND [ARGUMENTS]",
                    "remote commands and messages to a running Pixmora (screen, next, previous, "
                    "pause, toggle, quit, backlight, key, message, log, controller, tcp)",
                    &RunSend);
+PIXMORACTL_COMMAND_HELP(
+    "send",
+    "Sends a remote command or a message to the running Pixmora through its message\n"
+    "window (docs/messages.md), or one line to a TCP message server.\n"
+    "\n"
+    "  screen N | next | previous | pause | toggle | quit\n"
+    "  backlight on|off|script     key CODE (decimal or 0x hexadecimal)\n"
+    "  message TEXT                log info|attention|error TEXT\n"
+    "  controller NAME             tcp HOST:PORT LINE (prints the answer, 1 or 0)\n"
+    "\n"
+    "Exit status 0 when Pixmora took it, 1 when it refused, is not running or did not\n"
+    "answer, 2 for a usage error.\n"
+    "\n"
+    "example: pixmoractl send message \"Backup finished\"\n"
+    "example: pixmoractl send tcp 127.0.0.1:5000 \"#LCDM#Hello\"\n");
