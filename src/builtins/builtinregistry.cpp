@@ -16,6 +16,8 @@ void RegisterTextEffectBuiltins(TScriptHandlerTable& ATable);
 void RegisterCodeBufferBuiltins(TScriptHandlerTable& ATable);
 void RegisterMessageQueueBuiltins(TScriptHandlerTable& ATable);
 void RegisterSoundAndMessageBuiltins(TScriptHandlerTable& ATable);
+void RegisterGraphicsBuiltins(TScriptHandlerTable& ATable);
+void RegisterLayoutBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -32,4 +34,6 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCodeBufferBuiltins(ATable);
   RegisterMessageQueueBuiltins(ATable);
   RegisterSoundAndMessageBuiltins(ATable);
+  RegisterGraphicsBuiltins(ATable);
+  RegisterLayoutBuiltins(ATable);
 }

@@ -85,11 +85,21 @@ QString EvaluateMorphing(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
   return call.Finish();
 }
 
+// %Script.AvoidPluginCleanUp(): the next screen change leaves the plugins as
+// they are; that change uses the request up. The argument is not looked at.
+QString EvaluateAvoidPluginCleanUp(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
+                                   bool cse) {
+  TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, TBuiltinCall::smSearchCharAtDepthZero);
+  AEngine.FrameCycle().AvoidPluginCleanUp = true;
+  return call.Finish();
+}
+
 }  // namespace
 
 void RegisterFrameBuiltins(TScriptHandlerTable& ATable) {
   ATable.Register({
       {"EvaluateChangeScript", &EvaluateChangeScript},
       {"EvaluateMorphing", &EvaluateMorphing},
+      {"EvaluateAvoidPluginCleanUp", &EvaluateAvoidPluginCleanUp},
   });
 }

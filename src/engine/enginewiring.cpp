@@ -7,14 +7,17 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "files/filecache.h"
 #include "files/screendata.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
+#include "render/graphicsdrawing.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
+#include "plugins/plugincache.h"
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
@@ -84,11 +87,33 @@ void TPixmoraClass::ConnectComponents() {
     fRefresh->ClearGfxVRAM();
     fRefresh->ResetForScreen();
     fDisplayBuffer->SetRotation(rmNone);
+    fFileCache->Clear();
+    fGraphics->ResetForScreen();
   };
   hooks.LCD_Initialize = [this](bool ARefreshBuffers, bool ACallLCDInit) {
     fDeviceControl->LCD_Initialize(ARefreshBuffers, ACallLCDInit);
   };
   hooks.PublishSharedState = [this] { UpdateSharedConfigData(); };
+  hooks.PluginCleanUp = [this] { CleanUpPluginUsage(); };
+
+  // Plugin calls run in the plugin's folder, initialised first, with the
+  // display buffer and the plugin areas of this frame.
+  fInterpreter.PluginEnter = [](TScriptPluginFunction* AFunction, QString& APreviousFolder) {
+    TPlugin* plugin = AFunction->Plugin();
+    if (!plugin) return false;
+    if (!plugin->EnterFolder(APreviousFolder)) return false;
+    plugin->Initialize();
+    return true;
+  };
+  fInterpreter.PluginLeave = [](const QString& APreviousFolder) {
+    TPlugin::LeaveFolder(APreviousFolder);
+  };
+  fInterpreter.PluginCall = [this](TScriptPluginFunction* AFunction, const QString& AParameters) {
+    TPlugin* plugin = AFunction->Plugin();
+    if (!plugin) return QString();
+    return plugin->GetData(fDisplayBuffer.get(), PluginConfigInfo(fDisplayBuffer.get()),
+                           AParameters, fRefresh->PluginAreas());
+  };
   hooks.CodeBuffer_Add = [this](uint32_t ACode) { return fCodeBuffer->CodeBuffer_Add(ACode); };
   hooks.ReadPort = [this](uint16_t APort) { return fDeviceControl->PortDriver().Read(APort); };
   hooks.InitPortDriver = [this] { fDeviceControl->InitPortDriver(); };

@@ -1,3 +1,4 @@
+#include "plugins/plugincache.h"
 #include "engine/pixmoraclass.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include "engine/framecycle.h"
 #include "engine/logentrycallback.h"
 #include "engine/sharedconfigdatahost.h"
+#include "files/filecache.h"
 #include "files/packagefile.h"
 #include "messaging/messagecenter.h"
 #include "platform/soundplayer.h"
@@ -17,6 +19,7 @@
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
+#include "render/graphicsdrawing.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
@@ -24,6 +27,10 @@
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
       fInterpreter(fParser, fTree),
+      fPluginCache(std::make_unique<TPluginCache>(
+          [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
+            StatusLog_Add(s, t, k);
+          })),
       fConfig(std::make_unique<TConfigBase>()),
       fOutputDevice(std::make_unique<TOutputDevice>()),
       fDeviceControl(std::make_unique<TDeviceControl>(*fConfig, *fOutputDevice)),
@@ -36,7 +43,9 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fDisplayBuffer(std::make_unique<TDisplayBuffer>()),
       fMorphingBuffer(std::make_unique<TDisplayBuffer>()),
       fTextEffects(std::make_unique<TTextEffects>()),
-      fCodeBuffer(std::make_unique<TCodeBuffer>()) {
+      fCodeBuffer(std::make_unique<TCodeBuffer>()),
+      fFileCache(std::make_unique<TFileCache>()),
+      fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)) {
   fTextEffectsHook = std::make_unique<TTextEffectsHook>(*this);
   fRowEffects = fTextEffectsHook.get();
   fStatusLog.SetConfiguration(fConfig.get());
@@ -72,10 +81,25 @@ TPixmoraClass::~TPixmoraClass() {
 bool TPixmoraClass::ReadScriptDefinitions() {
   const QString path =
       QDir(fApplicationDirectory).filePath(QStringLiteral("data/scriptengine.xml"));
-  return fTree.ReadFromXML(this, nullptr, &fScriptTemplate, nullptr, path,
-                           [this](const QString& s, const QString& t, TLogInterfaceEntryKind k) {
-                             StatusLog_Add(s, t, k);
-                           });
+  const TScriptAddLogCallBack log = [this](const QString& s, const QString& t,
+                                           TLogInterfaceEntryKind k) { StatusLog_Add(s, t, k); };
+  const bool complete =
+      fTree.ReadFromXML(this, fPluginCache.get(), &fScriptTemplate, nullptr, path, log);
+  GetPlugins(fTree, *this, *fPluginCache, false, log);
+  return complete;
+}
+
+void TPixmoraClass::CleanUpPluginUsage() {
+  fPluginCache->CleanUpPluginUsage(fDisplayBuffer.get(), fRefresh->PluginAreas());
+}
+
+void TPixmoraClass::ReleasePlugins() {
+  CleanUpPluginUsage();
+  TScriptEngineMatchParameter plugins;
+  plugins.Option = {moElementClass};
+  plugins.ElementClass = &TScriptPluginFunction::ClassInfo;
+  fTree.Remove(plugins);
+  fPluginCache->Clear();
 }
 
 void TPixmoraClass::LoadScriptErrorTexts(const QString& ALanguage) {

@@ -29,9 +29,12 @@ class TEngineFrameTimer;
 class TEngineScreenList;
 class TDisplayBuffer;
 class TDisplayRefresh;
+class TFileCache;
 class TFrameCycle;
 class TFrameState;
+class TGraphicsDrawing;
 class TOutputDevice;
+class TPluginCache;
 class TRowEffectsHook;
 class TScreenComposition;
 class TScreenConfig;
@@ -61,8 +64,17 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   QString DecodeScript(QStringView sl, bool dospaces, bool se) {
     return fInterpreter.DecodeScript(sl, dospaces, se);
   }
-  // Reads data/scriptengine.xml of the application folder.
+  // Reads data/scriptengine.xml of the application folder, then the
+  // definition file of every plugin folder (plugins/*/ScriptEngine.xml),
+  // loading the libraries they name into the plugin cache.
   bool ReadScriptDefinitions();
+  TPluginCache& PluginCache() { return *fPluginCache; }
+  // Cleans up every plugin used since the last switch, with the display
+  // buffer and the plugin areas: at script switches and at shutdown.
+  void CleanUpPluginUsage();
+  // Shutdown: cleans up, removes the plugin functions from the registry and
+  // unloads every plugin library.
+  void ReleasePlugins();
   // Loads the script-error texts of a language from the package file.
   void LoadScriptErrorTexts(const QString& ALanguage);
 
@@ -114,6 +126,10 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   void SetRowEffects(TRowEffectsHook* AEffects);
   TRowEffectsHook& RowEffects() override { return *fRowEffects; }
   TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
+  // The files scripts of the current screen read (texts, pictures).
+  TFileCache& FileCache() { return *fFileCache; }
+  // The pen, lines, pictures and transforms of graphic scripts.
+  TGraphicsDrawing& Graphics() { return *fGraphics; }
 
   // The screen list, the display and the frame timer as scripts see them.
   // Null restores the engine's own; the objects are not owned.
@@ -151,6 +167,7 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TScriptInterpreter fInterpreter;
   TScriptHandlerTable fHandlers;
   TScriptTemplate fScriptTemplate;
+  std::unique_ptr<TPluginCache> fPluginCache;
 
   TStatusLog fStatusLog;
   TStatusLogTxt fStatusLogTxt;
@@ -175,6 +192,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   std::unique_ptr<TCodeBuffer> fCodeBuffer;
   std::unique_ptr<pixmora::platform::TSoundPlayer> fSoundPlayer;
   std::unique_ptr<TMessageCenter> fMessages;
+  std::unique_ptr<TFileCache> fFileCache;
+  std::unique_ptr<TGraphicsDrawing> fGraphics;
 
   std::unique_ptr<TEngineScreenList> fEngineScreens;
   std::unique_ptr<TEngineDisplay> fEngineDisplay;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pixmora/controller.h"
+#include "pixmora/plugin.h"
 
 class TConfigDevice;
 class TOutputDevice;
@@ -21,9 +22,9 @@ struct TDisplayBufferArea {
   bool operator==(const TDisplayBufferArea&) const = default;
 };
 
-// Side of the square 8-bit picture plugins exchange with the display buffer.
-constexpr int VRAMBitmapSide = 320;
-using TVRAMBitmap = std::array<uint8_t, VRAMBitmapSide * VRAMBitmapSide>;
+// Side of the square 8-bit picture plugins exchange with the display buffer
+// (TVRAMBitmap, pixmora/plugin.h).
+constexpr int VRAMBitmapSide = PIXMORA_PLUGIN_VRAM_SIDE;
 
 // The pixel frame of the display in the device's own orientation, plus a
 // snapshot of the same size. Drawing uses logical coordinates that the buffer
@@ -60,6 +61,10 @@ class TDisplayBuffer {
                 TControllerInterfaceBitmapPixel*& APixel);
   TControllerInterfaceBitmapPixel* GetRawPixel(int32_t AXCoordinate, int32_t AYCoordinate);
 
+  // The logical points that land inside the buffer under the rotation and
+  // orientation in force (raw pixels with fast access); false when the buffer
+  // is empty. Drawing loops are cut to it, so huge coordinates cost nothing.
+  bool VisibleArea(bool AEnableFastAccess, TDisplayBufferArea& AArea) const;
   // Logical to raw coordinates; false when the raw pixel does not exist.
   bool CalculateRawPixelCoordinate(bool AEnableFastAccess, bool ARespectRotation, int32_t APointX,
                                    int32_t APointY, int32_t& AResultX, int32_t& AResultY) const;

@@ -103,7 +103,9 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
 
   TScriptEngineElement* element = fTree.Find(name);
   if (!element) {
-    if (se) AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name + u')', 0, ErrorPosition);
+    if (se)
+      AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name + u')', 0,
+                     ErrorPosition);
     const int32_t close = fParser.SearchChar(TScriptParser::FunctionClose, rest);
     ErrorPosition += uint32_t(close);
     rest = rest.mid(close);
@@ -134,14 +136,19 @@ void TScriptInterpreter::DecodeValueElement(TScriptEngineElement* AElement, cons
   if (auto* color = AElement->As<TScriptColor>()) {
     const TControllerInterfaceBitmapPixel pixel = color->Data;
     const QString k = DecodeScript(a, dospaces, se);
-    if (k == u"Red") output += QString::number(pixel.Red);
-    else if (k == u"Green") output += QString::number(pixel.Green);
-    else if (k == u"Blue") output += QString::number(pixel.Blue);
+    if (k == u"Red")
+      output += QString::number(pixel.Red);
+    else if (k == u"Green")
+      output += QString::number(pixel.Green);
+    else if (k == u"Blue")
+      output += QString::number(pixel.Blue);
     else {
       const uint32_t value = uint32_t(pixel.Alpha) * 16777216u + uint32_t(pixel.Red) * 65536u +
                              uint32_t(pixel.Green) * 256u + pixel.Blue;
-      if (ColorModeSupported && ColorModeSupported()) output += QString::number(value);
-      else output += value != 0 ? u'1' : u'0';
+      if (ColorModeSupported && ColorModeSupported())
+        output += QString::number(value);
+      else
+        output += value != 0 ? u'1' : u'0';
     }
   } else if (auto* list = AElement->As<TScriptList>()) {
     const QString k = DecodeScript(a, dospaces, se);
@@ -162,8 +169,8 @@ void TScriptInterpreter::DecodeValueElement(TScriptEngineElement* AElement, cons
   } else if (auto* function = AElement->As<TScriptUserdefinedFunction>()) {
     output += CallUserFunction(function, AName, a, dospaces, se);
   } else if (se) {
-    const QString& text =
-        AName.contains(QStringLiteral("->Para")) ? se_messages.FuncNotFound : se_messages.VarNotFound;
+    const QString& text = AName.contains(QStringLiteral("->Para")) ? se_messages.FuncNotFound
+                                                                   : se_messages.VarNotFound;
     AddScriptError(text + QStringLiteral(" (") + AName + u')', 0, ErrorPosition);
   }
   ErrorPosition = e + uint32_t(a.size()) + 1;
@@ -190,8 +197,8 @@ QString TScriptInterpreter::CallUserFunction(TScriptUserdefinedFunction* AFuncti
     if (!fTree.Add(variable)) {
       delete variable;
       if (se)
-        AddScriptError(QString(se_messages.registerscriptelementfailed).replace(u'%', AVariableName),
-                       1, e);
+        AddScriptError(
+            QString(se_messages.registerscriptelementfailed).replace(u'%', AVariableName), 1, e);
     }
   };
 
@@ -229,43 +236,55 @@ QString TScriptInterpreter::CallUserFunction(TScriptUserdefinedFunction* AFuncti
 
 QString TScriptInterpreter::CallPlugin(TScriptPluginFunction* AFunction, QStringView& rest,
                                        bool dospaces, bool se) {
-  if (auto* command = AFunction->As<TScriptPluginScriptCommandImplementationFunction>())
-    return DecodeScriptFunctionImplementation(command, command->ImplementationPointer(), rest,
-                                              dospaces, se);
-
+  auto* command = AFunction->As<TScriptPluginScriptCommandImplementationFunction>();
   const QStringView a = ArgumentsBeforeClose(rest);
   const uint32_t e = ErrorPosition;
-  QString v = DecodeScript(a, dospaces, se);
-  const TScriptBaseFunctionParameterList& list = AFunction->ParameterList(CurrentParameterMode());
-  TScriptBaseFunctionParameterValueLinkList links;
-  for (int i = 0; i < list.Count(); ++i) {
-    const TScriptBaseFunctionParameter* p = list.Item(i);
-    if (p->Kind == pkHidden) {
-      links.Add(p, p->Value);
-      continue;
+  QString parameters;
+  if (!command) {
+    QString v = DecodeScript(a, dospaces, se);
+    const TScriptBaseFunctionParameterList& list = AFunction->ParameterList(CurrentParameterMode());
+    TScriptBaseFunctionParameterValueLinkList links;
+    for (int i = 0; i < list.Count(); ++i) {
+      const TScriptBaseFunctionParameter* p = list.Item(i);
+      if (p->Kind == pkHidden) {
+        links.Add(p, p->Value);
+        continue;
+      }
+      // Values split at every comma, even one inside an evaluated argument.
+      const qsizetype comma = v.indexOf(u',');
+      if (comma >= 0) {
+        links.Add(p, v.left(comma));
+        v = v.mid(comma + 1);
+      } else {
+        if (!v.isEmpty()) links.Add(p, v);
+        v.clear();
+      }
     }
-    // Values split at every comma, even one inside an evaluated argument.
-    const qsizetype comma = v.indexOf(u',');
-    if (comma >= 0) {
-      links.Add(p, v.left(comma));
-      v = v.mid(comma + 1);
-    } else {
-      if (!v.isEmpty()) links.Add(p, v);
-      v.clear();
-    }
+    parameters = list.Compile(ctPluginParameter, CurrentParameterMode(), &links);
   }
-  const QString parameters = list.Compile(ctPluginParameter, CurrentParameterMode(), &links);
 
   QString output;
-  if (PluginCall) {
-    QString d = PluginCall(AFunction, parameters);
-    if (AFunction->As<TScriptOldPluginFunction>() && d.size() >= 2 && d.startsWith(u'"') &&
-        d.endsWith(u'"'))
-      d = fParser.MakeString(QStringView(d).mid(1, d.size() - 2));
-    output = DecodeScript(d, false, false);
+  QString previousFolder;
+  const bool entered = !PluginEnter || PluginEnter(AFunction, previousFolder);
+  if (entered) {
+    if (command) {
+      // The implementation consumes its arguments itself.
+      output = DecodeScriptFunctionImplementation(command, command->ImplementationPointer(), rest,
+                                                  dospaces, se);
+    } else if (PluginCall) {
+      QString d = PluginCall(AFunction, parameters);
+      if (AFunction->As<TScriptOldPluginFunction>() && d.size() >= 2 && d.startsWith(u'"') &&
+          d.endsWith(u'"'))
+        d = fParser.MakeString(QStringView(d).mid(1, d.size() - 2));
+      output = DecodeScript(d, false, false);
+    }
+    if (PluginLeave) PluginLeave(previousFolder);
   }
-  ErrorPosition = e + uint32_t(a.size()) + 1;
-  rest = rest.mid(a.size() + 1);
+  // A call that did not take place still consumes its arguments.
+  if (!command || !entered) {
+    ErrorPosition = e + uint32_t(a.size()) + 1;
+    rest = rest.mid(a.size() + 1);
+  }
   return output;
 }
 

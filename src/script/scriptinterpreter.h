@@ -73,6 +73,12 @@ class TScriptInterpreter {
   // Runs a plugin's data function with the compiled parameter text and returns
   // its raw result; empty until plugins are wired.
   std::function<QString(TScriptPluginFunction* AFunction, const QString& AParameters)> PluginCall;
+  // Before a plugin call: makes the plugin's folder current (remembering the
+  // current one in APreviousFolder) and initialises the plugin; false when the
+  // folder could not be entered, which skips the call.
+  std::function<bool(TScriptPluginFunction* AFunction, QString& APreviousFolder)> PluginEnter;
+  // After a plugin call: makes APreviousFolder current again.
+  std::function<void(const QString& APreviousFolder)> PluginLeave;
 
  private:
   void CheckAntiHangUp();

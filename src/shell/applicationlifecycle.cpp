@@ -486,6 +486,7 @@ void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
     }
     Step("ClearMemory()");
     Step("CleanUpPlugin()");
+    fEngine.ReleasePlugins();
     fEngine.OutputDevice().Unload(false);
   } catch (...) {
     // The remaining steps of a failing shutdown are skipped; the program ends anyway.

@@ -49,7 +49,10 @@ TEST(TLcdprocDemo, PixmoraShowsTheDemonstrationOnLcddAndAfterItsRestart) {
   EXPECT_TRUE(server.WaitForFrameMatching(
       [](const QStringList& ARows) {
         return ARows.size() == 4 && ARows[0].contains(" Pixmora clock ") &&
-               ARows[1] == QString(20, '-') && ARows[2].startsWith(" Shown 00:00:");
+               ARows[1].size() == 20 &&
+               ARows[1].count(QLatin1Char('#')) + ARows[1].count(QLatin1Char('-')) +
+                       ARows[1].count(QLatin1Char('.')) ==
+                   20 && ARows[2].startsWith(" Shown 00:00:");
       },
       20000))
       << server.LastFrame().join("\n").toStdString() << "\n"

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "config/configdevice.h"
@@ -197,14 +199,14 @@ TEST_F(DisplayBuffer, SnapshotAndColourForms) {
   EXPECT_EQ(PixelValue(TDisplayBuffer::ApplyBinaryOperation(a, bopClear, {})), 0u);
 
   // The plugin exchange form: monochrome devices light any non-zero byte.
-  TVRAMBitmap vram{};
-  vram.fill(7);
+  TVRAMBitmap vram;
+  std::fill(std::begin(vram.Pixels), std::end(vram.Pixels), uint8_t(7));
   fBuffer.CopyTo(vram);
-  EXPECT_EQ(vram[1 * VRAMBitmapSide + 1], TDisplayBuffer::EncodeColor(255, 0, 0));
-  EXPECT_EQ(vram[0], 0);
-  EXPECT_EQ(vram[8], 7);  // outside the display: untouched
-  vram.fill(0);
-  vram[3 * VRAMBitmapSide + 4] = 1;
+  EXPECT_EQ(vram.Pixels[1 * VRAMBitmapSide + 1], TDisplayBuffer::EncodeColor(255, 0, 0));
+  EXPECT_EQ(vram.Pixels[0], 0);
+  EXPECT_EQ(vram.Pixels[8], 7);  // outside the display: untouched
+  std::fill(std::begin(vram.Pixels), std::end(vram.Pixels), uint8_t(0));
+  vram.Pixels[3 * VRAMBitmapSide + 4] = 1;
   fBuffer.CopyFrom(vram);
   EXPECT_EQ(PixelValue(*fBuffer.GetRawPixel(4, 3)), 0x00FFFFFFu);
   EXPECT_FALSE(Lit(1, 1));

@@ -1,0 +1,28 @@
+// A plugin folder's definition file (ScriptEngine.xml), read as at start-up
+// into a fresh registry, next to a real plugin library it may name
+// (plugins/fuzz/libtextfx.so).
+#include <QDir>
+
+#include "fuzzsupport.h"
+#include "plugins/plugincache.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+  FuzzApplication();
+  static const QString application = [] {
+    const QString folder = FuzzFolder() + QStringLiteral("/app");
+    QDir().mkpath(folder + QStringLiteral("/plugins/fuzz"));
+    QFile::copy(QStringLiteral(PIXMORA_APP_DIR) + QStringLiteral("/plugins/textfx/libtextfx.so"),
+                folder + QStringLiteral("/plugins/fuzz/libtextfx.so"));
+    return folder;
+  }();
+  QFile file(application + QStringLiteral("/plugins/fuzz/ScriptEngine.xml"));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+  file.write(reinterpret_cast<const char*>(AData), qint64(ASize));
+  file.close();
+  TPixmoraClass engine(application);
+  GetPlugins(engine.ScriptEngineTree(), engine, engine.PluginCache(), false, {});
+  // What was bound can be called.
+  engine.DecodeScript(QStringLiteral("%Fuzz.Call(center, 10, x)%Fuzz.Reverse(abc)"), false, false);
+  engine.CleanUpPluginUsage();
+  return 0;
+}
