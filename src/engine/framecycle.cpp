@@ -125,7 +125,13 @@ void TFrameCycle::TransitionFrame() {
     return;
   }
   const int angle = TScreenTransition::FlipAngle(Transition.TransitionProgress);
-  if (CurrentScreenIndex != Transition.TransitionTarget && angle > 89)
+  // The deferred switch happens once the flip has turned past its middle; a
+  // step so large that this frame is the flip's last one switches now, so
+  // that no flip ends without the switch (and with the change still pending).
+  const bool lastStep =
+      std::trunc(Transition.TransitionProgress + float(Transition.TransitionSpeed)) >=
+      Transition.TransitionEnd;
+  if (CurrentScreenIndex != Transition.TransitionTarget && (angle > 89 || lastStep))
     ChangeDisplay(Transition.TransitionTarget, false, false, true);
   // Scripts keep running during the flip.
   if (TScreenData* screen = CurrentScreen(); screen && Hooks.Compose)

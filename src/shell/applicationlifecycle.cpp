@@ -264,10 +264,23 @@ void TApplicationLifeCycle::LoadCharacterSet() {
 }
 
 void TApplicationLifeCycle::RunFor(int ASeconds) {
-  if (ASeconds <= 0) return;
+  if (ASeconds <= 0 || fShutdownRequested) return;
   QEventLoop loop;
   QTimer::singleShot(ASeconds * 1000, &loop, &QEventLoop::quit);
+  QEventLoop* const outer = fWaitLoop;
+  fWaitLoop = &loop;
   loop.exec();
+  fWaitLoop = outer;
+}
+
+bool TApplicationLifeCycle::RequestShutdown() {
+  fShutdownRequested = true;
+  if (fStarting) {
+    if (fWaitLoop) fWaitLoop->quit();
+    return false;
+  }
+  SaveOnClose(true);
+  return true;
 }
 
 void TApplicationLifeCycle::RunWelcomeScript() {
@@ -378,6 +391,11 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().ScreenSaverHookNotInstalled, ekAttention);
   fEngine.FrameCycle().SetTimerConfigInterval();
   RunWelcomeScript();
+  if (fShutdownRequested) {
+    // A signal arrived while the welcome script ran: the ordered shutdown, once.
+    SaveOnClose(true);
+    return false;
+  }
   Step("CreateSharedMemorySegment()");
   fEngine.SharedConfigData().CreateFileMappingHost();
   fEngine.UpdateSharedConfigData();

@@ -26,7 +26,20 @@ TOfflineRenderer::TOfflineRenderer(const QString& AApplicationFolder,
                                    const QString& AConfigPath)
     : fUserInterface(nullptr, false) {
   fTick = FirstTick;
-  pixmora::platform::SetTickCountSource([this] { return fTick; });
+  // The clock stands still during a frame, so that timed behaviour repeats
+  // exactly; once a frame has run longer than the hang-up guard allows, it
+  // moves on by the real time spent, so that the guard stops the frame as it
+  // does in the application.
+  pixmora::platform::SetTickCountSource([this] {
+    if (fEngine && fFrameClock.isValid()) {
+      const TScriptInterpreter& interpreter = fEngine->Interpreter();
+      const qint64 spent = fFrameClock.elapsed();
+      if (interpreter.AntiHangUpProtection &&
+          spent > qint64(interpreter.AntiHangUpProtectionDelay) * 1000)
+        return fTick + uint32_t(spent);
+    }
+    return fTick;
+  });
   fEngine = std::make_unique<TPixmoraClass>(AApplicationFolder);
   TConfigBase& configuration = fEngine->Config();
   TConfigSessionData& session = *configuration.Session();
@@ -110,10 +123,13 @@ void TOfflineRenderer::EnterScreen(int AIndex) {
 void TOfflineRenderer::RunFrame() {
   fTick += FrameInterval();
   fController->ResetFrameLog();
+  fFrameClock.start();
   fEngine->FrameCycle().TimerTimer();
+  fFrameClock.invalidate();
 }
 
 QStringList TOfflineRenderer::Check(int AIndex) {
+  fFrameClock.start();
   EnterScreen(AIndex);
   const QString script = fScreens.currentscreen ? fScreens.currentscreen->cfg : QString();
   TScriptInterpreter& interpreter = fEngine->Interpreter();
@@ -127,6 +143,7 @@ QStringList TOfflineRenderer::Check(int AIndex) {
     fEngine->Composition().DecodeScriptWithoutEffects(*fScreens.currentscreen, rows, graphicRows);
   interpreter.ErrorCheckRunning = false;
   interpreter.PositionToLine = nullptr;
+  fFrameClock.invalidate();
   return interpreter.ScriptErrorList;
 }
 

@@ -88,6 +88,11 @@ TEST(Pixmoractl, RendersAScreenFrameByFrame) {
   EXPECT_FALSE(second["textSent"].toBool());  // nothing changed
 
   EXPECT_EQ(RunCtl({"render", demo, "--display", "text:bad"}).ExitCode, 2);
+  // Larger than any display a controller may report: refused, not allocated.
+  const TRun huge = RunCtl({"render", demo, "--display", "text:9999x9999"});
+  EXPECT_EQ(huge.ExitCode, 2);
+  EXPECT_TRUE(huge.Err.contains("at most")) << huge.Err.toStdString();
+  EXPECT_EQ(RunCtl({"render", demo, "--display", "gfx:9999x9999"}).ExitCode, 2);
   EXPECT_EQ(RunCtl({"render", demo, "--screen", "Nowhere"}).ExitCode, 1);
 }
 
