@@ -16,6 +16,8 @@ void RegisterTextEffectBuiltins(TScriptHandlerTable& ATable);
 void RegisterCodeBufferBuiltins(TScriptHandlerTable& ATable);
 void RegisterSystemBuiltins(TScriptHandlerTable& ATable);
 void RegisterCounterBuiltins(TScriptHandlerTable& ATable);
+void RegisterMessageQueueBuiltins(TScriptHandlerTable& ATable);
+void RegisterSoundAndMessageBuiltins(TScriptHandlerTable& ATable);
 void RegisterGraphicsBuiltins(TScriptHandlerTable& ATable);
 void RegisterLayoutBuiltins(TScriptHandlerTable& ATable);
 
@@ -34,6 +36,8 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCodeBufferBuiltins(ATable);
   RegisterSystemBuiltins(ATable);
   RegisterCounterBuiltins(ATable);
+  RegisterMessageQueueBuiltins(ATable);
+  RegisterSoundAndMessageBuiltins(ATable);
   RegisterGraphicsBuiltins(ATable);
   RegisterLayoutBuiltins(ATable);
 }

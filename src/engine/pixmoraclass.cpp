@@ -7,8 +7,15 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "engine/engineviews.h"
+#include "engine/framecycle.h"
+#include "engine/logentrycallback.h"
+#include "engine/sharedconfigdatahost.h"
+#include "engine/systemservices.h"
 #include "files/filecache.h"
 #include "files/packagefile.h"
+#include "messaging/messagecenter.h"
+#include "platform/soundplayer.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
@@ -17,11 +24,6 @@
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
-#include "engine/engineviews.h"
-#include "engine/framecycle.h"
-#include "engine/logentrycallback.h"
-#include "engine/sharedconfigdatahost.h"
-#include "engine/systemservices.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
@@ -65,6 +67,7 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   };
   fCustomCharacters->SetOutputDevice(fOutputDevice.get());
   ConnectComponents();
+  ConnectMessaging();
   RegisterAllBuiltins(fHandlers);
 }
 

@@ -5,18 +5,22 @@
 #include <functional>
 #include <memory>
 
+#include "engine/statuslog.h"
+#include "engine/statuslogtxt.h"
 #include "pixmora/controller.h"
+#include "render/renderenvironment.h"
 #include "script/scriptapplication.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptenvironment.h"
 #include "script/scripthandlertable.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
-#include "render/renderenvironment.h"
-#include "engine/statuslog.h"
-#include "engine/statuslogtxt.h"
 
 class TCodeBuffer;
+class TMessageCenter;
+namespace pixmora::platform {
+class TSoundPlayer;
+}
 class TConfigBase;
 class TCustomCharacters;
 class TDeviceControl;
@@ -140,6 +144,15 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   // --- The machine -------------------------------------------------------------
   // System information, network interfaces, performance counters.
   TSystemServices& System() { return *fSystem; }
+  // --- Messages and sound (messagingwiring.cpp) ---------------------------------
+  TMessageCenter& Messages() { return *fMessages; }
+  pixmora::platform::TSoundPlayer& SoundPlayer() { return *fSoundPlayer; }
+  // Plays a sound file when it exists: at once when ADirectPlay, else on the
+  // main thread with the caller waiting (a connection thread).
+  void PlaySound(const QString& AFilename, bool ADirectPlay);
+  // Switches to the controller of folder "controller/" + AName when it is
+  // listed; false otherwise.
+  bool SwitchControllerByName(const QString& AName);
 
   // --- TScriptApplication ------------------------------------------------------
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
@@ -149,6 +162,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
  private:
   // enginewiring.cpp: the frame cycle's hooks and the views scripts get.
   void ConnectComponents();
+  // messagingwiring.cpp: the message center's hooks.
+  void ConnectMessaging();
 
   QString fApplicationDirectory;
   TScriptParser fParser;
@@ -180,6 +195,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TRowEffectsHook* fRowEffects = nullptr;
   std::unique_ptr<TCodeBuffer> fCodeBuffer;
   std::unique_ptr<TSystemServices> fSystem;
+  std::unique_ptr<pixmora::platform::TSoundPlayer> fSoundPlayer;
+  std::unique_ptr<TMessageCenter> fMessages;
   std::unique_ptr<TFileCache> fFileCache;
   std::unique_ptr<TGraphicsDrawing> fGraphics;
 
