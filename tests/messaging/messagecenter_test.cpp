@@ -7,20 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../support/testapplication.h"
 #include "config/configbase.h"
 #include "config/configmessaging.h"
 #include "platform/localwindows.h"
 
 namespace {
-
-// Event loops and timers want an application object; one per test program.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-}
 
 using TReply = TTcpMessageServer::TReply;
 

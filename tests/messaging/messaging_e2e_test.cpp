@@ -12,16 +12,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-namespace {
+#include "../support/testapplication.h"
 
-// Event loops and timers want an application object; one per test program.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-}
+namespace {
 
 struct TRun {
   int ExitCode = -1;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "../support/testapplication.h"
 #include "config/configbase.h"
 #include "config/configmessaging.h"
 #include "messaging/messagecenter.h"
@@ -18,25 +19,8 @@
 
 namespace {
 
-// Event loops and timers want an application object; one per test program.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-}
-
-// Turns the event loop (where lines are handled) until APredicate holds.
 bool RunUntil(const std::function<bool()>& APredicate, int ATimeout = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!APredicate()) {
-    if (clock.elapsed() > ATimeout) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
+  return RunEventsUntil(APredicate, ATimeout);
 }
 
 qint64 ResidentKilobytes() {

@@ -12,27 +12,13 @@
 #include <QThread>
 #include <thread>
 
+#include "../support/testapplication.h"
+
 namespace pixmora::platform {
 namespace {
 
-// Event loops and timers want an application object; one per test program.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
-}
-
 bool RunUntil(const std::function<bool()>& APredicate, int ATimeout = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!APredicate()) {
-    if (clock.elapsed() > ATimeout) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
+  return RunEventsUntil(APredicate, ATimeout);
 }
 
 class LocalWindows : public ::testing::Test {
