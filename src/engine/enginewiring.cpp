@@ -22,6 +22,7 @@
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
+#include "engine/systemservices.h"
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
   fScreenList = AScreens ? AScreens : fEngineScreens.get();
@@ -62,6 +63,8 @@ void TPixmoraClass::ConnectComponents() {
   TFrameCycle::THooks& hooks = cycle.Hooks;
   hooks.ReadyToReceive = [this] { return fOutputDevice->ReadyToReceive(); };
   hooks.Compose = [this](TScreenData& AScreen, QStringList& ARows, QStringList& AGfxRows) {
+    // Figures of the machine are read afresh once per frame, however often asked.
+    fSystem->NewCollection();
     fComposition->DecodeScriptWithoutEffects(AScreen, ARows, AGfxRows);
   };
   hooks.RefreshLCDScreen = [this] { fRefresh->RefreshLCDScreen(); };
@@ -90,6 +93,7 @@ void TPixmoraClass::ConnectComponents() {
     fRefresh->ClearGfxVRAM();
     fRefresh->ResetForScreen();
     fDisplayBuffer->SetRotation(rmNone);
+    fSystem->ClearCounterTable();
     fFileCache->Clear();
     fGraphics->ResetForScreen();
   };

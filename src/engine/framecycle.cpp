@@ -59,6 +59,7 @@ void TFrameCycle::TextResolution(int& ACols, int& ARows) const {
 }
 
 void TFrameCycle::TimerTimer() {
+  if (fInFrame) return;
   try {
     PollKeyCircuit();
     if (!Hooks.ReadyToReceive || Hooks.ReadyToReceive()) {
@@ -83,6 +84,14 @@ void TFrameCycle::PollKeyCircuit() {
 }
 
 void TFrameCycle::DrawDisplayStatus() {
+  // A frame never starts inside another one: a script waiting for the network
+  // keeps the event loop turning, and a message may ask for a frame meanwhile.
+  if (fInFrame) return;
+  fInFrame = true;
+  const struct TFrameEnd {
+    bool& InFrame;
+    ~TFrameEnd() { InFrame = false; }
+  } frameEnd{fInFrame};
   TScreenData* screen = CurrentScreen();
   if (!screen || ScreenCount() == 0) {
     fState.RowList.clear();
@@ -282,23 +291,31 @@ void TFrameCycle::Btn_PauseClick() {
   if (Hooks.PublishSharedState) Hooks.PublishSharedState();
 }
 
-void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
+bool TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
+  // A command that arrives while a frame is composed waits for its end.
+  if (fInFrame) {
+    QTimer::singleShot(0, &Timer,
+                       [this, ACommand, AArgument] { RemoteCommand(ACommand, AArgument); });
+    return true;
+  }
   const int count = ScreenCount();
+  bool done = true;
   switch (ACommand) {
     case 1:
-      ChangeDisplay(AArgument, false, true, true);
+      done = ChangeDisplay(AArgument, false, true, true);
       DrawDisplayStatus();
       break;
     case 2:
-      if (AArgument >= 0 && AArgument <= 2 && Hooks.SetBacklightState)
-        Hooks.SetBacklightState(AArgument);
+      done = AArgument >= 0 && AArgument <= 2;
+      if (done && Hooks.SetBacklightState) Hooks.SetBacklightState(AArgument);
       break;
     case 3:
-      if (Hooks.CodeBuffer_Add) Hooks.CodeBuffer_Add(uint32_t(AArgument));
+      done = Hooks.CodeBuffer_Add && Hooks.CodeBuffer_Add(uint32_t(AArgument));
       break;
     case 5:
     case 6:
-      if (count > 0) {
+      done = count > 0;
+      if (done) {
         CurrentScreenIndex = ACommand == 5 ? (CurrentScreenIndex + 1) % count
                                            : (CurrentScreenIndex + count - 1) % count;
         ChangeDisplay(CurrentScreenIndex, false, true, true);
@@ -309,7 +326,8 @@ void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
       if (Hooks.Minimize) Hooks.Minimize();
       break;
     case 8:
-      if (Hooks.Quit) Hooks.Quit();
+      // Later, so that the sender has its answer before the program ends.
+      if (Hooks.Quit) QTimer::singleShot(0, &Timer, [this] { Hooks.Quit(); });
       break;
     case 9:
       if (Paused()) {
@@ -322,7 +340,9 @@ void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
       Btn_PauseClick();
       break;
     default:
+      done = false;
       break;
   }
   if (Hooks.PlayWindowMessageSound) Hooks.PlayWindowMessageSound();
+  return done;
 }

@@ -94,8 +94,12 @@ class TFrameCycle {
   void Btn_ToggleClick(bool APressed);
   void Btn_PauseClick();
 
-  // Window-message commands 1 to 10; others only play the sound.
-  void RemoteCommand(int ACommand, int AArgument);
+  // Window-message commands 1 to 10; others only play the sound. False when
+  // the command is unknown or did nothing (no such screen, a full code buffer,
+  // a backlight state out of range). Quitting follows once the event loop turns.
+  bool RemoteCommand(int ACommand, int AArgument);
+  // A frame is being composed.
+  bool InFrame() const { return fInFrame; }
 
   // The screen change a script asks for after a delay; false when the target
   // names no screen.
@@ -132,4 +136,5 @@ class TFrameCycle {
   TScreenConfig* fScreens = nullptr;
   TConfigBase* fConfig = nullptr;
   bool fToggled = false;
+  bool fInFrame = false;
 };

@@ -7,8 +7,15 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "engine/engineviews.h"
+#include "engine/framecycle.h"
+#include "engine/logentrycallback.h"
+#include "engine/sharedconfigdatahost.h"
+#include "engine/systemservices.h"
 #include "files/filecache.h"
 #include "files/packagefile.h"
+#include "messaging/messagecenter.h"
+#include "platform/soundplayer.h"
 #include "preview/lcdpreviewpicture.h"
 #include "upload/ftpupload.h"
 #include "render/customcharacters.h"
@@ -19,10 +26,6 @@
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
-#include "engine/engineviews.h"
-#include "engine/framecycle.h"
-#include "engine/logentrycallback.h"
-#include "engine/sharedconfigdatahost.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
@@ -44,6 +47,7 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fMorphingBuffer(std::make_unique<TDisplayBuffer>()),
       fTextEffects(std::make_unique<TTextEffects>()),
       fCodeBuffer(std::make_unique<TCodeBuffer>()),
+      fSystem(std::make_unique<TSystemServices>()),
       fFileCache(std::make_unique<TFileCache>()),
       fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)),
       fPreviewPicture(std::make_unique<TLCDPreviewPicture>(*this, *fDeviceControl)),
@@ -68,6 +72,7 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   fCustomCharacters->SetOutputDevice(fOutputDevice.get());
   ConnectComponents();
   ConnectPreviewAndUpload();
+  ConnectMessaging();
   RegisterAllBuiltins(fHandlers);
 }
 
@@ -141,7 +146,19 @@ TScriptInternalFunctionPointer TPixmoraClass::FindScriptHandler(QStringView ANam
   };
 }
 
-TFunctionTreeHandler TPixmoraClass::FindFunctionTreeHandler(QStringView /*AName*/) {
-  // The editor's function-tree handlers come with the editor.
+TFunctionTreeHandler TPixmoraClass::FindFunctionTreeHandler(QStringView AName) {
+  // The performance-counter leaves show only while the counters are available;
+  // a double click on the leaf of Counter.Add opens the counter browser that
+  // the front-end provides. The editor's other handlers come with the editor.
+  if (AName.compare(u"FunctionTreeHandlerCheckPDHInitialized", Qt::CaseInsensitive) == 0)
+    return [this](TFunctionTreeLeaf*, TFunctionTreeHandlerNotificationType) {
+      return fSystem->CountersAvailable();
+    };
+  if (AName.compare(u"FunctionTreeHandlerPDHAdd", Qt::CaseInsensitive) == 0)
+    return [this](TFunctionTreeLeaf* ALeaf, TFunctionTreeHandlerNotificationType AType) {
+      if (!fSystem->CountersAvailable()) return false;
+      if (AType == ntDoubleClick && fSystem->OpenCounterBrowser) fSystem->OpenCounterBrowser(ALeaf);
+      return true;
+    };
   return {};
 }

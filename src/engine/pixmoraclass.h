@@ -5,18 +5,22 @@
 #include <functional>
 #include <memory>
 
+#include "engine/statuslog.h"
+#include "engine/statuslogtxt.h"
 #include "pixmora/controller.h"
+#include "render/renderenvironment.h"
 #include "script/scriptapplication.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptenvironment.h"
 #include "script/scripthandlertable.h"
 #include "script/scriptinterpreter.h"
 #include "script/scriptparser.h"
-#include "render/renderenvironment.h"
-#include "engine/statuslog.h"
-#include "engine/statuslogtxt.h"
 
 class TCodeBuffer;
+class TMessageCenter;
+namespace pixmora::platform {
+class TSoundPlayer;
+}
 class TConfigBase;
 class TCustomCharacters;
 class TDeviceControl;
@@ -37,6 +41,7 @@ class TRowEffectsHook;
 class TScreenComposition;
 class TScreenConfig;
 class TSharedConfigDataHost;
+class TSystemServices;
 class TTextEffects;
 class TUserInterface;
 
@@ -141,6 +146,19 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TScriptDisplay& Display() { return *fDisplay; }
   TScriptFrameTimer& FrameTimer() { return *fFrameTimer; }
 
+  // --- The machine -------------------------------------------------------------
+  // System information, network interfaces, performance counters.
+  TSystemServices& System() { return *fSystem; }
+  // --- Messages and sound (messagingwiring.cpp) ---------------------------------
+  TMessageCenter& Messages() { return *fMessages; }
+  pixmora::platform::TSoundPlayer& SoundPlayer() { return *fSoundPlayer; }
+  // Plays a sound file when it exists: at once when ADirectPlay, else on the
+  // main thread with the caller waiting (a connection thread).
+  void PlaySound(const QString& AFilename, bool ADirectPlay);
+  // Switches to the controller of folder "controller/" + AName when it is
+  // listed; false otherwise.
+  bool SwitchControllerByName(const QString& AName);
+
   // --- TScriptApplication ------------------------------------------------------
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
   TFunctionTreeHandler FindFunctionTreeHandler(QStringView AName) override;
@@ -151,6 +169,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   void ConnectComponents();
   // uploadwiring.cpp: the preview picture and the upload's contents.
   void ConnectPreviewAndUpload();
+  // messagingwiring.cpp: the message center's hooks.
+  void ConnectMessaging();
 
   QString fApplicationDirectory;
   TScriptParser fParser;
@@ -181,6 +201,9 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   std::unique_ptr<TRowEffectsHook> fTextEffectsHook;
   TRowEffectsHook* fRowEffects = nullptr;
   std::unique_ptr<TCodeBuffer> fCodeBuffer;
+  std::unique_ptr<TSystemServices> fSystem;
+  std::unique_ptr<pixmora::platform::TSoundPlayer> fSoundPlayer;
+  std::unique_ptr<TMessageCenter> fMessages;
   std::unique_ptr<TFileCache> fFileCache;
   std::unique_ptr<TGraphicsDrawing> fGraphics;
   std::unique_ptr<TLCDPreviewPicture> fPreviewPicture;

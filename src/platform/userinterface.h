@@ -24,6 +24,15 @@ class TUserInterface {
   virtual void StatusLog_Add(const QString& ASource, const QString& AMessage,
                              TLogInterfaceEntryKind AKind) = 0;
 
+  // Unread messages wait: AAlertRunning while the tray icon blinks, ABlink the
+  // phase that shows the message icon. Ends with (false, false).
+  virtual void IncomingMessageAlert(bool AAlertRunning, bool ABlink) {
+    (void)AAlertRunning;
+    (void)ABlink;
+  }
+  // The message queue changed (the status page lists it).
+  virtual void MessageQueueChanged() {}
+
   // Convenience forms.
   void ShowError(const QString& ACaption, const QString& AText) {
     MessageBox(ACaption, AText, mbbOK, mbiError, mbrOK);

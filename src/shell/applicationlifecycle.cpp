@@ -11,20 +11,22 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
+#include "engine/sharedconfigdatahost.h"
+#include "engine/systemservices.h"
 #include "files/languagelist.h"
 #include "files/packagefile.h"
 #include "files/pathrules.h"
 #include "files/screendefinitionfile.h"
 #include "files/scriptcollection.h"
+#include "messaging/messagecenter.h"
 #include "platform/instancelock.h"
 #include "platform/randomgenerator.h"
+#include "platform/userinterface.h"
 #include "render/customcharacters.h"
 #include "render/displayrefresh.h"
 #include "upload/ftpupload.h"
-#include "engine/framecycle.h"
-#include "engine/pixmoraclass.h"
-#include "engine/sharedconfigdatahost.h"
-#include "platform/userinterface.h"
 
 namespace {
 // The language used while none is configured and for texts a language lacks.
@@ -355,9 +357,12 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
 
   Step("Splash.Create()");
   Step("SetTCPProperties()");
+  StartMessaging();
   Step("LoadMessages()");
+  fEngine.Messages().LoadMessages();
   Step("PDH.Initialize()");
-  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoPDHDetected, ekAttention);
+  if (!fEngine.System().StartCounters())
+    fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoPDHDetected, ekAttention);
   Step("FillFunctionTree()");
   fEngine.ReadScriptDefinitions();
   fEngine.LoadScriptErrorTexts(fLanguage);
@@ -416,9 +421,19 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   fStarting = false;
   fEngine.DeviceControl().Starting = false;
   fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().StartingAppEnd, ekInfo);
+  fEngine.Messages().SetHandling(true);
   if (fAnySectionFailed) WriteAllSections();
   fEngine.UpdateSharedConfigData();
   return true;
+}
+
+void TApplicationLifeCycle::StartMessaging() {
+  TMessageCenter& messages = fEngine.Messages();
+  // The windows other programs send to; without them only TCP messages arrive.
+  QString error;
+  if (!messages.CreateMessageWindows(error))
+    fEngine.StatusLog_Add(QString(), QStringLiteral("Message window: ") + error, ekError);
+  messages.SetTcpPropertys();
 }
 
 void TApplicationLifeCycle::WriteAllSections() {
@@ -459,12 +474,15 @@ void TApplicationLifeCycle::Close() {
 void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
   if (fShutDownDone) return;
   fShutDownDone = true;
+  fEngine.Messages().SetHandling(false);
   fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().ClosingApp, ekInfo);
   TFrameCycle& cycle = fEngine.FrameCycle();
   fStarting = false;
   Step("WriteConfig()");
   WriteAllSections();
   fConfigurationWritten = true;
+  Step("WriteMessages()");
+  fEngine.Messages().WriteMessages();
   cycle.Timer.stop();
   cycle.LCDRRTimer.stop();
   Step("RemoveHelp()");
@@ -478,8 +496,12 @@ void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
     }
     Step("CleanUpLCD()");
     fEngine.OutputDevice().CleanUp();
+    Step("PDH.Close()");
+    fEngine.System().StopCounters();
     Step("ClosePortDriver()");
     fEngine.DeviceControl().FreePortDriver();
+    Step("CloseTCPServer()");
+    fEngine.Messages().Shutdown();
     Step("CloseSharedMemorySegment()");
     fEngine.SharedConfigData().DestroyFileMapping();
     if (!ASessionEnd) {

@@ -65,6 +65,8 @@ class TApplicationLifeCycle {
   QString ControllerNames() const;
   void LoadCharacterSet();
   void RunWelcomeScript();
+  // The message windows and the TCP server.
+  void StartMessaging();
   // Runs the frame timer for ASeconds while the event loop turns.
   void RunFor(int ASeconds);
   bool WriteVetoed() const;

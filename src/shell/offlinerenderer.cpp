@@ -13,6 +13,7 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "engine/framecycle.h"
+#include "engine/systemservices.h"
 
 namespace {
 
@@ -74,6 +75,9 @@ TOfflineRenderer::TOfflineRenderer(const QString& AApplicationFolder,
   TCustomCharacters::LoadSpecCharsEx(AApplicationFolder + QStringLiteral("/data/charset.cd"),
                                      characters.CharSetPatterns, characters.CharSetNames,
                                      AApplicationFolder);
+  // The counters collect once a second of the renderer's own clock (RunFrame).
+  if (fEngine->System().Counters().PDH_Init()) fEngine->System().Counters().PDH_CollectQueryData();
+  fLastCounterCollection = fTick;
 }
 
 TOfflineRenderer::~TOfflineRenderer() {
@@ -122,6 +126,10 @@ void TOfflineRenderer::EnterScreen(int AIndex) {
 
 void TOfflineRenderer::RunFrame() {
   fTick += FrameInterval();
+  if (fTick - fLastCounterCollection >= uint32_t(TSystemServices::CounterTimerInterval)) {
+    fLastCounterCollection = fTick;
+    fEngine->System().Counters().PDH_CollectQueryData();
+  }
   fController->ResetFrameLog();
   fFrameClock.start();
   fEngine->FrameCycle().TimerTimer();
