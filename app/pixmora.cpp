@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
   QObject::connect(&signals, &QSocketNotifier::activated, [&] {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(gSignalSockets[1], &byte, 1);
-    lifeCycle.SaveOnClose(true);
-    QCoreApplication::quit();
+    // During start-up this only asks; start-up runs the shutdown itself.
+    if (lifeCycle.RequestShutdown()) QCoreApplication::quit();
   });
 
   int exitCode = 0;

@@ -7,7 +7,7 @@ function(pixmora_controller name)
     LIBRARY_OUTPUT_DIRECTORY ${PIXMORA_APP_DIR}/controller/${name}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
   # Without unique symbols a library really leaves memory when it is unloaded.
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/scriptengine.xml)
     configure_file(${CMAKE_CURRENT_SOURCE_DIR}/scriptengine.xml
                    ${PIXMORA_APP_DIR}/controller/${name}/scriptengine.xml COPYONLY)

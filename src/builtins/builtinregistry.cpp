@@ -14,6 +14,14 @@ void RegisterAreaBuiltins(TScriptHandlerTable& ATable);
 void RegisterFrameBuiltins(TScriptHandlerTable& ATable);
 void RegisterTextEffectBuiltins(TScriptHandlerTable& ATable);
 void RegisterCodeBufferBuiltins(TScriptHandlerTable& ATable);
+void RegisterSystemBuiltins(TScriptHandlerTable& ATable);
+void RegisterCounterBuiltins(TScriptHandlerTable& ATable);
+void RegisterMessageQueueBuiltins(TScriptHandlerTable& ATable);
+void RegisterSoundAndMessageBuiltins(TScriptHandlerTable& ATable);
+void RegisterGraphicsBuiltins(TScriptHandlerTable& ATable);
+void RegisterLayoutBuiltins(TScriptHandlerTable& ATable);
+void RegisterFileBuiltins(TScriptHandlerTable& ATable);
+void RegisterProcessBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -28,4 +36,12 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterFrameBuiltins(ATable);
   RegisterTextEffectBuiltins(ATable);
   RegisterCodeBufferBuiltins(ATable);
+  RegisterSystemBuiltins(ATable);
+  RegisterCounterBuiltins(ATable);
+  RegisterMessageQueueBuiltins(ATable);
+  RegisterSoundAndMessageBuiltins(ATable);
+  RegisterGraphicsBuiltins(ATable);
+  RegisterLayoutBuiltins(ATable);
+  RegisterFileBuiltins(ATable);
+  RegisterProcessBuiltins(ATable);
 }

@@ -3,6 +3,9 @@
 // empty text; the effects are applied after the block (text rows) or while the
 // graphic rows are drawn.
 
+#include <algorithm>
+
+#include "render/roweffectset.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
 #include "render/textlayout.h"
@@ -61,7 +64,8 @@ QString EvaluateOffset(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
   bool separator = false;
   const QStringView directionPiece = call.NextRaw(&separator);
   const QString direction = call.Evaluate(directionPiece, separator);
-  const int32_t value = ReadIntegerSoFar(AEngine, call.Next());
+  const int32_t value =
+      std::clamp(ReadIntegerSoFar(AEngine, call.Next()), -MaxRowOffset, MaxRowOffset);
   TTextEffects& effects = AEngine.TextEffects();
   int32_t row = effects.Context().CurrentRow;
   if (!call.AtEnd()) row = ReadIntegerSoFar(AEngine, call.Next());

@@ -92,6 +92,10 @@ QString EvaluateCustomCharStore(TPixmoraClass& AEngine, QStringView& tmp, bool s
   const bool indexRead = ReadInteger(AEngine, call.Next(), index);
   const bool positionRead = ReadInteger(AEngine, call.TakeRest(), position);
   if (!indexRead || !positionRead) return call.Finish();
+  // A position or index beyond any device or file changes nothing.
+  if (position < 0 || position > TCustomCharacters::MaxPosition ||
+      index > TCustomCharacters::MaxFileIndex)
+    return call.Finish();
   TCustomCharacters& characters = AEngine.CustomCharacters();
   TCustomCharacters::MergeCustomChars(characters.LoadedCustomChars, characters.CustomCharStore,
                                       position, index, index);
@@ -119,6 +123,11 @@ QString EvaluateAnimChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
     position = 0;
   }
   TCustomCharacters& characters = AEngine.CustomCharacters();
+  // A position beyond any device, or a call past the frame's animation slots,
+  // steps nothing.
+  if (position < 0 || position > TCustomCharacters::MaxPosition ||
+      characters.LockedPositions.size() >= TCustomCharacters::MaxAnimationSlots)
+    return call.Finish(QString(characters.CharacterOf(position)));
   QStringList& state = characters.AnimState;
   const int slot = int(characters.LockedPositions.size());
   if (state.size() < 3 * slot + 1)

@@ -15,4 +15,5 @@ void TConfigMessaging::SetDefaults() {
   SetTCPMessageSound(QString());
   SetTCPControlMessageEnabled(false);
   SetTCPControlMessageSound(QString());
+  SetTCPListenAddresses(QString());
 }

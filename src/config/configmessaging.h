@@ -19,6 +19,7 @@ class TConfigMessaging : public TConfigManager {
       bool TCPControlMessageEnabled READ TCPControlMessageEnabled WRITE SetTCPControlMessageEnabled)
   Q_PROPERTY(
       QString TCPControlMessageSound READ TCPControlMessageSound WRITE SetTCPControlMessageSound)
+  Q_PROPERTY(QString TCPListenAddresses READ TCPListenAddresses WRITE SetTCPListenAddresses)
 
  public:
   explicit TConfigMessaging(QObject* AParent = nullptr);
@@ -45,6 +46,10 @@ class TConfigMessaging : public TConfigManager {
   void SetTCPControlMessageEnabled(bool AValue) { Assign(fTCPControlMessageEnabled, AValue); }
   QString TCPControlMessageSound() const { return fTCPControlMessageSound; }
   void SetTCPControlMessageSound(const QString& AValue) { Assign(fTCPControlMessageSound, AValue); }
+  // The addresses the TCP server listens on, separated by commas or blanks
+  // ("any" for every interface); empty means this computer alone (loopback).
+  QString TCPListenAddresses() const { return fTCPListenAddresses; }
+  void SetTCPListenAddresses(const QString& AValue) { Assign(fTCPListenAddresses, AValue); }
 
  private:
   bool fEnabled = false;
@@ -57,4 +62,5 @@ class TConfigMessaging : public TConfigManager {
   QString fTCPMessageSound;
   bool fTCPControlMessageEnabled = false;
   QString fTCPControlMessageSound;
+  QString fTCPListenAddresses;
 };

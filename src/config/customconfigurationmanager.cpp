@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "config/configencodedstring.h"
+#include "platform/xmllimits.h"
 #include "config/customconfigurationitem.h"
 
 TCustomConfigurationManager::TCustomConfigurationManager(QObject* AParent)
@@ -45,12 +46,18 @@ bool TCustomConfigurationManager::Read(const QString& AFilename, QString& AError
     AErrorMessage = QStringLiteral("File ") + AFilename + QStringLiteral(" not found");
   } else if (!file.open(QIODevice::ReadOnly)) {
     AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
+  } else if (file.size() > pixmora::platform::MaxXmlFileSize) {
+    AErrorMessage =
+        AFilename + QStringLiteral(": larger than %1 bytes").arg(pixmora::platform::MaxXmlFileSize);
   } else {
+    const QByteArray content = file.readAll();
     QDomDocument document;
     QString parseError;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, &parseError, &line, &column)) {
+    if (!pixmora::platform::XmlDepthWithinLimit(content, parseError)) {
+      AErrorMessage = AFilename + QStringLiteral(": ") + parseError;
+    } else if (!document.setContent(content, &parseError, &line, &column)) {
       AErrorMessage = QStringLiteral("%1: line %2, column %3: %4")
                           .arg(AFilename)
                           .arg(line)

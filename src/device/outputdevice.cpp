@@ -143,27 +143,36 @@ bool TOutputDevice::Load(const TConfigSessionData& ASession, TConfigDevice* ADev
 
       // 10. Properties: all of them for use, the name alone for a listing.
       fConfiguration = ADeviceConfig;
+      QString absurd;
+      bool refused = false;
       if (AStartCommunication) {
-        ReadProperties();
+        refused = !ReadProperties(&absurd);
       } else {
         fName = QString::fromUtf16(static_cast<const char16_t*>(ExchangeProperty(gpName, nullptr)));
       }
 
-      // 11. The stored slider steps must fit the new device.
-      if (ADeviceConfig) {
-        auto adjust = [ASetDefaultBacklightAndContrast](uint32_t AStored, uint32_t ACount) {
-          if (ACount < MinimumSliderSteps) return 0u;
-          if (ASetDefaultBacklightAndContrast) return ACount / 2;
-          return qMin(AStored, ACount - 1);
-        };
-        ADeviceConfig->SetBacklightControlValue(
-            adjust(ADeviceConfig->BacklightControlValue(), fBacklightSliderIntervalCount));
-        ADeviceConfig->SetContrastControlValue(
-            adjust(ADeviceConfig->ContrastControlValue(), fContrastSliderIntervalCount));
+      if (refused) {
+        // A display larger than any the program can drive: the library is refused.
+        LogFailure(QStringLiteral("The controller library %1 reports a display too large: %2")
+                       .arg(libraryInfo.absoluteFilePath(), absurd));
+        Unload(false);
+      } else {
+        // 11. The stored slider steps must fit the new device.
+        if (ADeviceConfig) {
+          auto adjust = [ASetDefaultBacklightAndContrast](uint32_t AStored, uint32_t ACount) {
+            if (ACount < MinimumSliderSteps) return 0u;
+            if (ASetDefaultBacklightAndContrast) return ACount / 2;
+            return qMin(AStored, ACount - 1);
+          };
+          ADeviceConfig->SetBacklightControlValue(
+              adjust(ADeviceConfig->BacklightControlValue(), fBacklightSliderIntervalCount));
+          ADeviceConfig->SetContrastControlValue(
+              adjust(ADeviceConfig->ContrastControlValue(), fContrastSliderIntervalCount));
+        }
+        // 12.
+        fInitialized = false;
+        result = true;
       }
-      // 12.
-      fInitialized = false;
-      result = true;
     }
   }
 
@@ -191,7 +200,12 @@ bool TOutputDevice::Attach(const TControllerExports& AExports, TConfigDevice* AD
       std::make_unique<TOutputDeviceSetPropertyListBooleanItem>(spOutputEnabled, fOutputEnabled));
   FlushPropertyCache();
   fConfiguration = ADeviceConfig;
-  ReadProperties();
+  QString absurd;
+  if (!ReadProperties(&absurd)) {
+    LogFailure(QStringLiteral("The controller reports a display too large: ") + absurd);
+    Unload(false);
+    return false;
+  }
   fInitialized = false;
   if (OnLoaded) OnLoaded(this);
   return true;
@@ -282,7 +296,7 @@ void TOutputDevice::ReadValue(TControllerInterfaceGetPropertyKind AKind, T& AFie
   }
 }
 
-void TOutputDevice::ReadProperties() {
+bool TOutputDevice::ReadProperties(QString* AReason) {
   fName = QString::fromUtf16(static_cast<const char16_t*>(ExchangeProperty(gpName, nullptr)));
   ReadResolution(gpTextModeResolution, fTextModeResolution);
   ReadResolution(gpTextModeCharacterResolution, fTextModeCharacterResolution);
@@ -295,6 +309,30 @@ void TOutputDevice::ReadProperties() {
   ReadValue(gpBacklightSliderIntervalCount, fBacklightSliderIntervalCount);
   ReadValue(gpContrastSliderIntervalCount, fContrastSliderIntervalCount);
   ReadValue(gpCustomCharCount, fCustomCharCount);
+  QString absurd;
+  const auto limit = [&absurd](const char* AWhat, uint32_t AValue, uint32_t AMaximum) {
+    if (AValue > AMaximum && absurd.isEmpty())
+      absurd =
+          QStringLiteral("%1 %2 (at most %3)").arg(QLatin1String(AWhat)).arg(AValue).arg(AMaximum);
+  };
+  limit("text columns", fTextModeResolution.Width, MaxTextColumns);
+  limit("text rows", fTextModeResolution.Height, MaxTextRows);
+  limit("character cell width", fTextModeCharacterResolution.Width, MaxCellSize);
+  limit("character cell height", fTextModeCharacterResolution.Height, MaxCellSize);
+  limit("font pitch", fFontPitch, MaxCellSize);
+  limit("graphic width", fGraphicModeResolution.Width, MaxGraphicWidth);
+  limit("graphic height", fGraphicModeResolution.Height, MaxGraphicHeight);
+  limit("custom characters", fCustomCharCount, MaxCustomCharCount);
+  if (!absurd.isEmpty()) {
+    fTextModeResolution = {};
+    fTextModeCharacterResolution = {};
+    fFontPitch = 0;
+    fGraphicModeResolution = {};
+    fCustomCharCount = 0;
+    fCapabilities = 0;
+    if (AReason) *AReason = absurd;
+    return false;
+  }
   if (fBacklightSliderIntervalCount < MinimumSliderSteps) fBacklightSliderIntervalCount = 0;
   if (fContrastSliderIntervalCount < MinimumSliderSteps) fContrastSliderIntervalCount = 0;
 
@@ -311,6 +349,7 @@ void TOutputDevice::ReadProperties() {
   if (fSymbolCount > 1) capabilities |= dcSymbolDisplay;
   if (fCustomCharCount > 1) capabilities |= dcCustomChar;
   fCapabilities = capabilities;
+  return true;
 }
 
 bool TOutputDevice::ReadyToReceive() {

@@ -52,6 +52,18 @@ class TOutputDevice : public TScriptFunctionImplementationProvider {
  public:
   using TNotification = std::function<void(TOutputDevice* ASender)>;
 
+  // The largest display a controller may report. Text: the rows a block can
+  // produce and the columns of the underline matrix. Character cells and the
+  // font pitch: far above any character display. Graphics: far above the
+  // small displays the program drives. Custom characters: the positions there
+  // are. A library that reports more is refused with a status-log line.
+  static constexpr uint32_t MaxTextColumns = 255;
+  static constexpr uint32_t MaxTextRows = 80;
+  static constexpr uint32_t MaxCellSize = 64;
+  static constexpr uint32_t MaxGraphicWidth = 1024;
+  static constexpr uint32_t MaxGraphicHeight = 1024;
+  static constexpr uint32_t MaxCustomCharCount = 256;
+
   TOutputDevice() = default;
   ~TOutputDevice() override;
   TOutputDevice(const TOutputDevice&) = delete;
@@ -143,7 +155,9 @@ class TOutputDevice : public TScriptFunctionImplementationProvider {
  private:
   bool IsOutputAllowed() const;
   bool ExecuteCommand(const TControllerInterfaceCommand& ACommand);
-  void ReadProperties();
+  // False, with every size and capability cleared, when a size lies beyond
+  // the limits above; AReason then says which.
+  bool ReadProperties(QString* AReason = nullptr);
   // The GetProperty exchange: the Value after the call, null when the property
   // is not supported or there is no library.
   void* ExchangeProperty(TControllerInterfaceGetPropertyKind AKind, void* ABuffer);

@@ -45,6 +45,28 @@ bool TVirtualDisplayGeometry::Parse(const QString& ASpecification,
       return false;
     }
   }
+  // No larger than a controller library may report.
+  const struct {
+    const char* What;
+    uint32_t Value;
+    uint32_t Maximum;
+  } limits[] = {
+      {"text columns", geometry.Columns, TOutputDevice::MaxTextColumns},
+      {"text rows", geometry.Rows, TOutputDevice::MaxTextRows},
+      {"cell width", geometry.CellWidth, TOutputDevice::MaxCellSize},
+      {"cell height", geometry.CellHeight, TOutputDevice::MaxCellSize},
+      {"graphic width", geometry.GraphicWidth, TOutputDevice::MaxGraphicWidth},
+      {"graphic height", geometry.GraphicHeight, TOutputDevice::MaxGraphicHeight},
+      {"custom characters", geometry.CustomCharCount, TOutputDevice::MaxCustomCharCount},
+  };
+  for (const auto& limit : limits) {
+    if (limit.Value > limit.Maximum) {
+      AError = QStringLiteral("the display \"%1\" has %2 %3; at most %4 are possible")
+                   .arg(ASpecification, QString::number(limit.Value),
+                        QLatin1String(limit.What), QString::number(limit.Maximum));
+      return false;
+    }
+  }
   AGeometry = geometry;
   return true;
 }

@@ -5,7 +5,12 @@
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
+#include "config/configmessaging.h"
 #include "engine/pixmoraclass.h"
+#include "engine/systemservices.h"
+#include "files/filecache.h"
+#include "render/graphicsdrawing.h"
+#include "upload/ftpupload.h"
 #include "files/screendata.h"
 #include "platform/userinterface.h"
 #include "render/customcharacters.h"
@@ -21,6 +26,8 @@ bool TEngineCycleHost::ReadyToReceive() {
 }
 
 void TEngineCycleHost::Compose(TScreenData& AScreen, QStringList& ARows, QStringList& AGfxRows) {
+  // Figures of the machine are read afresh once per frame, however often asked.
+  fEngine.System().NewCollection();
   fEngine.Composition().DecodeScriptWithoutEffects(AScreen, ARows, AGfxRows);
 }
 
@@ -63,6 +70,9 @@ void TEngineCycleHost::ResetScreenState() {
   fEngine.Refresh().ClearGfxVRAM();
   fEngine.Refresh().ResetForScreen();
   fEngine.DisplayBuffer().SetRotation(rmNone);
+  fEngine.System().ClearCounterTable();
+  fEngine.FileCache().Clear();
+  fEngine.Graphics().ResetForScreen();
 }
 
 void TEngineCycleHost::LCD_Initialize(bool AClear, bool ACallLCDInit) {
@@ -124,4 +134,16 @@ void TEngineCycleHost::ShowFrameRate(const QString& AText) {
 
 void TEngineCycleHost::RunStateChanged(bool ARunning) {
   if (TUserInterface* ui = fEngine.UserInterface()) ui->RunStateChanged(ARunning);
+}
+
+void TEngineCycleHost::PlayWindowMessageSound() {
+  fEngine.PlaySound(fEngine.Config().Messaging()->WindowMessageSound(), true);
+}
+
+void TEngineCycleHost::StartFTPUpload() {
+  fEngine.FTPUpload().StartFTPUpload();
+}
+
+void TEngineCycleHost::EndFTPUpload(bool ATerminate) {
+  fEngine.FTPUpload().EndFTPUpload(ATerminate);
 }

@@ -32,6 +32,9 @@ class TEngineCycleHost final : public TFrameCycleHost {
   void Quit() override;
   void ShowFrameRate(const QString& AText) override;
   void RunStateChanged(bool ARunning) override;
+  void PlayWindowMessageSound() override;
+  void StartFTPUpload() override;
+  void EndFTPUpload(bool ATerminate) override;
 
  private:
   TPixmoraClass& fEngine;

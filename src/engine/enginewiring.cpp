@@ -10,11 +10,15 @@
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
+#include "engine/systemservices.h"
+#include "files/filecache.h"
 #include "files/screendata.h"
+#include "preview/lcdpreviewpicture.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
+#include "render/graphicsdrawing.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
@@ -41,6 +45,8 @@ void TPixmoraClass::AllocateDisplayBuffers() {
   fMorphingBuffer->Allocate(fConfig->Device(), fOutputDevice.get(), true);
   const TControllerInterfaceResolution graphic = fOutputDevice->GraphicModeResolution();
   fComposition->CreateDrawObject(int32_t(graphic.Width), int32_t(graphic.Height));
+  fPreviewPicture->Allocate();
+  fPreviewPicture->SetPreviewColors();
 }
 
 void TPixmoraClass::ConnectComponents() {

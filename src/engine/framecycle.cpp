@@ -61,6 +61,7 @@ void TFrameCycle::TextResolution(int& ACols, int& ARows) const {
 }
 
 void TFrameCycle::TimerTimer() {
+  if (fInFrame) return;
   try {
     PollKeyCircuit();
     if (fHost->ReadyToReceive()) {
@@ -87,6 +88,14 @@ void TFrameCycle::PollKeyCircuit() {
 }
 
 void TFrameCycle::DrawDisplayStatus() {
+  // A frame never starts inside another one: a script waiting for the network
+  // keeps the event loop turning, and a message may ask for a frame meanwhile.
+  if (fInFrame) return;
+  fInFrame = true;
+  const struct TFrameEnd {
+    bool& InFrame;
+    ~TFrameEnd() { InFrame = false; }
+  } frameEnd{fInFrame};
   TScreenData* screen = CurrentScreen();
   if (!screen || ScreenCount() == 0) {
     fState.RowList.clear();
@@ -120,7 +129,13 @@ void TFrameCycle::TransitionFrame() {
     return;
   }
   const int angle = TScreenTransition::FlipAngle(fTransition.TransitionProgress);
-  if (fCurrentScreenIndex != fTransition.TransitionTarget && angle > 89)
+  // The deferred switch happens once the flip has turned past its middle; a
+  // step so large that this frame is the flip's last one switches now, so
+  // that no flip ends without the switch (and with the change still pending).
+  const bool lastStep =
+      std::trunc(fTransition.TransitionProgress + float(fTransition.TransitionSpeed)) >=
+      fTransition.TransitionEnd;
+  if (fCurrentScreenIndex != fTransition.TransitionTarget && (angle > 89 || lastStep))
     ChangeDisplay(fTransition.TransitionTarget, false, false, true);
   // Scripts keep running during the flip.
   if (TScreenData* screen = CurrentScreen())
@@ -251,10 +266,13 @@ void TFrameCycle::Btn_ToggleClick(bool APressed) {
   if (APressed) {
     fToggled = true;
     ChangeDisplay(fCurrentScreenIndex, !fStartingUp, true, true);
+    fHost->EndFTPUpload(true);
+    fHost->StartFTPUpload();
     fTimer.start();
     fFrameRateTimer.start();
   } else {
     fToggled = false;
+    fHost->EndFTPUpload(false);
     fTimer.stop();
     fFrameCounter = 0;
   }
@@ -265,30 +283,41 @@ void TFrameCycle::Btn_ToggleClick(bool APressed) {
 void TFrameCycle::Btn_PauseClick() {
   if (fTimer.isActive()) {
     fTimer.stop();
+    fHost->EndFTPUpload(false);
   } else {
     fTimer.start();
+    fHost->StartFTPUpload();
   }
   fFrameCounter = 0;
   fHost->ShowFrameRate(QStringLiteral("0 FPS"));
   fHost->PublishSharedState();
 }
 
-void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
+bool TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
+  // A command that arrives while a frame is composed waits for its end.
+  if (fInFrame) {
+    QTimer::singleShot(0, &fTimer,
+                       [this, ACommand, AArgument] { RemoteCommand(ACommand, AArgument); });
+    return true;
+  }
   const int count = ScreenCount();
+  bool done = true;
   switch (ACommand) {
     case 1:
-      ChangeDisplay(AArgument, false, true, true);
+      done = ChangeDisplay(AArgument, false, true, true);
       DrawDisplayStatus();
       break;
     case 2:
-      if (AArgument >= 0 && AArgument <= 2) fHost->SetBacklightState(AArgument);
+      done = AArgument >= 0 && AArgument <= 2;
+      if (done) fHost->SetBacklightState(AArgument);
       break;
     case 3:
-      fHost->CodeBuffer_Add(uint32_t(AArgument));
+      done = fHost->CodeBuffer_Add(uint32_t(AArgument));
       break;
     case 5:
     case 6:
-      if (count > 0) {
+      done = count > 0;
+      if (done) {
         fCurrentScreenIndex = ACommand == 5 ? (fCurrentScreenIndex + 1) % count
                                             : (fCurrentScreenIndex + count - 1) % count;
         ChangeDisplay(fCurrentScreenIndex, false, true, true);
@@ -299,7 +328,8 @@ void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
       fHost->Minimize();
       break;
     case 8:
-      fHost->Quit();
+      // Later, so that the sender has its answer before the program ends.
+      QTimer::singleShot(0, &fTimer, [this] { fHost->Quit(); });
       break;
     case 9:
       if (Paused()) {
@@ -312,9 +342,11 @@ void TFrameCycle::RemoteCommand(int ACommand, int AArgument) {
       Btn_PauseClick();
       break;
     default:
+      done = false;
       break;
   }
   fHost->PlayWindowMessageSound();
+  return done;
 }
 
 bool TFrameCycle::ChangeScript(int32_t ADelay, const QString& ATarget, bool ARestart) {

@@ -61,6 +61,12 @@ class TFrameCycleHost {
   virtual void ShowFrameRate(const QString& /*AText*/) {}
   // The run button's state changed (caption, hint).
   virtual void RunStateChanged(bool /*ARunning*/) {}
+
+  // --- Upload -------------------------------------------------------------------
+  // The FTP upload chain: started (at once) when scripts run, ended when they
+  // stop or pause; ATerminate also ends a running transfer.
+  virtual void StartFTPUpload() {}
+  virtual void EndFTPUpload(bool /*ATerminate*/) {}
 };
 
 // The heartbeat: a timer whose ticks poll the key circuit and, when the
@@ -134,8 +140,12 @@ class TFrameCycle {
   // "Title=Kind,Speed" for every registered transition, first registration first.
   const QStringList& TransitionRegistry() const { return fTransitionRegistry; }
 
-  // Window-message commands 1 to 10; others only play the sound.
-  void RemoteCommand(int ACommand, int AArgument);
+  // Window-message commands 1 to 10; others only play the sound. False when
+  // the command is unknown or did nothing (no such screen, a full code buffer,
+  // a backlight state out of range). Quitting follows once the event loop turns.
+  bool RemoteCommand(int ACommand, int AArgument);
+  // A frame is being composed.
+  bool InFrame() const { return fInFrame; }
 
   // The screen change a script asks for after a delay; false when the target
   // names no screen.
@@ -173,4 +183,5 @@ class TFrameCycle {
   bool fStartingUp = false;
   uint32_t fChangeScriptStart = 0;
   int64_t fLastKeyTick = -1;
+  bool fInFrame = false;
 };

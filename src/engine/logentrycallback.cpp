@@ -1,5 +1,7 @@
 #include "engine/logentrycallback.h"
 
+#include <cstring>
+
 #include "engine/pixmoraclass.h"
 
 namespace {
@@ -23,7 +25,12 @@ TPixmoraBoolean PIXMORA_CALL StatusLog_AddEntryCallback(const TLogInterfaceEntry
   // No exception may cross back into the library.
   try {
     const QString source = AEntry->Source ? QString::fromUtf16(AEntry->Source) : QString();
-    engine->StatusLog_Add(source, QString::fromUtf16(AEntry->Text), AEntry->Kind);
+    // The kind is read as the number it is: a library may pass one the
+    // enumeration does not have, which counts as unknown.
+    uint32_t kind = 0;
+    std::memcpy(&kind, &AEntry->Kind, sizeof(kind));
+    engine->StatusLog_Add(source, QString::fromUtf16(AEntry->Text),
+                          kind <= uint32_t(ekError) ? TLogInterfaceEntryKind(kind) : ekUnknown);
     return 1;
   } catch (...) {
     return 0;

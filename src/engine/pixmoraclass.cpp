@@ -12,11 +12,18 @@
 #include "engine/framecycle.h"
 #include "engine/logentrycallback.h"
 #include "engine/sharedconfigdatahost.h"
+#include "engine/systemservices.h"
+#include "files/filecache.h"
 #include "files/packagefile.h"
+#include "messaging/messagecenter.h"
+#include "platform/soundplayer.h"
+#include "preview/lcdpreviewpicture.h"
+#include "upload/ftpupload.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
+#include "render/graphicsdrawing.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
@@ -41,7 +48,12 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fDisplayBuffer(std::make_unique<TDisplayBuffer>()),
       fMorphingBuffer(std::make_unique<TDisplayBuffer>()),
       fTextEffects(std::make_unique<TTextEffects>()),
-      fCodeBuffer(std::make_unique<TCodeBuffer>()) {
+      fCodeBuffer(std::make_unique<TCodeBuffer>()),
+      fSystem(std::make_unique<TSystemServices>()),
+      fFileCache(std::make_unique<TFileCache>()),
+      fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)),
+      fPreviewPicture(std::make_unique<TLCDPreviewPicture>(*this, *fDeviceControl)),
+      fFTPUpload(std::make_unique<TFTPUpload>(*fConfig->FTP(), QString())) {
   fTextEffectsHook = std::make_unique<TTextEffectsHook>(*this);
   fRowEffects = fTextEffectsHook.get();
   fStatusLog.SetConfiguration(fConfig.get());
@@ -61,11 +73,14 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   };
   fCustomCharacters->SetOutputDevice(fOutputDevice.get());
   ConnectComponents();
+  ConnectPreviewAndUpload();
+  ConnectMessaging();
   RegisterAllBuiltins(fHandlers);
 }
 
 TPixmoraClass::~TPixmoraClass() {
-  // The frame cycle stops first; the library is cleaned up and unloaded while
+  fFTPUpload.reset();
+  // The upload ends first (its worker is told to give up), then the frame cycle; the library is cleaned up and unloaded while
   // the status log it may still write to exists.
   fFrameCycle.reset();
   fDeviceControl.reset();
@@ -133,7 +148,19 @@ TScriptInternalFunctionPointer TPixmoraClass::FindScriptHandler(QStringView ANam
   };
 }
 
-TFunctionTreeHandler TPixmoraClass::FindFunctionTreeHandler(QStringView /*AName*/) {
-  // The editor's function-tree handlers come with the editor.
+TFunctionTreeHandler TPixmoraClass::FindFunctionTreeHandler(QStringView AName) {
+  // The performance-counter leaves show only while the counters are available;
+  // a double click on the leaf of Counter.Add opens the counter browser that
+  // the front-end provides. The editor's other handlers come with the editor.
+  if (AName.compare(u"FunctionTreeHandlerCheckPDHInitialized", Qt::CaseInsensitive) == 0)
+    return [this](TFunctionTreeLeaf*, TFunctionTreeHandlerNotificationType) {
+      return fSystem->CountersAvailable();
+    };
+  if (AName.compare(u"FunctionTreeHandlerPDHAdd", Qt::CaseInsensitive) == 0)
+    return [this](TFunctionTreeLeaf* ALeaf, TFunctionTreeHandlerNotificationType AType) {
+      if (!fSystem->CountersAvailable()) return false;
+      if (AType == ntDoubleClick && fSystem->OpenCounterBrowser) fSystem->OpenCounterBrowser(ALeaf);
+      return true;
+    };
   return {};
 }

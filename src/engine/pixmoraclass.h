@@ -17,6 +17,10 @@
 #include "script/scriptparser.h"
 
 class TCodeBuffer;
+class TMessageCenter;
+namespace pixmora::platform {
+class TSoundPlayer;
+}
 class TConfigBase;
 class TCustomCharacters;
 class TDeviceControl;
@@ -26,14 +30,19 @@ class TEngineFrameTimer;
 class TEngineScreenList;
 class TDisplayBuffer;
 class TDisplayRefresh;
+class TFileCache;
+class TFTPUpload;
+class TLCDPreviewPicture;
 class TFrameCycle;
 class TFrameState;
+class TGraphicsDrawing;
 class TOutputDevice;
 class TPluginCache;
 class TRowEffectsHook;
 class TScreenComposition;
 class TScreenConfig;
 class TSharedConfigDataHost;
+class TSystemServices;
 class TTextEffects;
 class TUserInterface;
 
@@ -121,6 +130,13 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   void SetRowEffects(TRowEffectsHook* AEffects);
   TRowEffectsHook& RowEffects() override { return *fRowEffects; }
   TCodeBuffer& CodeBuffer() { return *fCodeBuffer; }
+  // The files scripts of the current screen read (texts, pictures).
+  TFileCache& FileCache() { return *fFileCache; }
+  // The pen, lines, pictures and transforms of graphic scripts.
+  TGraphicsDrawing& Graphics() { return *fGraphics; }
+  // The preview's picture (also without a window) and the FTP upload of it.
+  TLCDPreviewPicture& PreviewPicture() { return *fPreviewPicture; }
+  TFTPUpload& FTPUpload() { return *fFTPUpload; }
 
   // The screen list, the display and the frame timer as scripts see them.
   // Null restores the engine's own; the objects are not owned.
@@ -131,6 +147,19 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TScriptDisplay& Display() { return *fDisplay; }
   TScriptFrameTimer& FrameTimer() { return *fFrameTimer; }
 
+  // --- The machine -------------------------------------------------------------
+  // System information, network interfaces, performance counters.
+  TSystemServices& System() { return *fSystem; }
+  // --- Messages and sound (messagingwiring.cpp) ---------------------------------
+  TMessageCenter& Messages() { return *fMessages; }
+  pixmora::platform::TSoundPlayer& SoundPlayer() { return *fSoundPlayer; }
+  // Plays a sound file when it exists: at once when ADirectPlay, else on the
+  // main thread with the caller waiting (a connection thread).
+  void PlaySound(const QString& AFilename, bool ADirectPlay);
+  // Switches to the controller of folder "controller/" + AName when it is
+  // listed; false otherwise.
+  bool SwitchControllerByName(const QString& AName);
+
   // --- TScriptApplication ------------------------------------------------------
   TScriptInternalFunctionPointer FindScriptHandler(QStringView AName) override;
   TFunctionTreeHandler FindFunctionTreeHandler(QStringView AName) override;
@@ -139,6 +168,10 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
  private:
   // enginewiring.cpp: the device's callbacks and the views scripts get.
   void ConnectComponents();
+  // uploadwiring.cpp: the preview picture and the upload's contents.
+  void ConnectPreviewAndUpload();
+  // messagingwiring.cpp: the message center's hooks.
+  void ConnectMessaging();
 
   QString fApplicationDirectory;
   TScriptParser fParser;
@@ -170,6 +203,13 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   std::unique_ptr<TRowEffectsHook> fTextEffectsHook;
   TRowEffectsHook* fRowEffects = nullptr;
   std::unique_ptr<TCodeBuffer> fCodeBuffer;
+  std::unique_ptr<TSystemServices> fSystem;
+  std::unique_ptr<pixmora::platform::TSoundPlayer> fSoundPlayer;
+  std::unique_ptr<TMessageCenter> fMessages;
+  std::unique_ptr<TFileCache> fFileCache;
+  std::unique_ptr<TGraphicsDrawing> fGraphics;
+  std::unique_ptr<TLCDPreviewPicture> fPreviewPicture;
+  std::unique_ptr<TFTPUpload> fFTPUpload;
 
   std::unique_ptr<TEngineScreenList> fEngineScreens;
   std::unique_ptr<TEngineDisplay> fEngineDisplay;

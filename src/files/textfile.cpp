@@ -56,7 +56,11 @@ bool TTextFile::ReadLines(const QString& AFilename, QStringList& ALines, QString
     AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
     return false;
   }
-  ALines = SplitLines(file.readAll());
+  if (file.size() > MaxFileSize) {
+    AErrorMessage = AFilename + QStringLiteral(": larger than %1 bytes").arg(MaxFileSize);
+    return false;
+  }
+  ALines = SplitLines(file.read(MaxFileSize));
   AErrorMessage.clear();
   return true;
 }

@@ -10,7 +10,11 @@
 // and a Ctrl-Z character ends the file.
 class TTextFile {
  public:
-  // False (ALines empty, AErrorMessage set) when the file cannot be opened.
+  // The largest file read; a larger one is refused as unreadable.
+  static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
+  // False (ALines empty, AErrorMessage set) when the file cannot be opened or
+  // is larger than MaxFileSize.
   static bool ReadLines(const QString& AFilename, QStringList& ALines, QString& AErrorMessage);
   static QStringList SplitLines(const QByteArray& AContent);
   static QString Decode(const QByteArray& ABytes);

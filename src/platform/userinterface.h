@@ -32,6 +32,14 @@ class TUserInterface {
   virtual void Quit() {}
   virtual void ShowFrameRate(const QString& /*AText*/) {}
   virtual void RunStateChanged(bool /*ARunning*/) {}
+  // Unread messages wait: AAlertRunning while the tray icon blinks, ABlink the
+  // phase that shows the message icon. Ends with (false, false).
+  virtual void IncomingMessageAlert(bool AAlertRunning, bool ABlink) {
+    (void)AAlertRunning;
+    (void)ABlink;
+  }
+  // The message queue changed (the status page lists it).
+  virtual void MessageQueueChanged() {}
 
   // Convenience forms.
   void ShowError(const QString& ACaption, const QString& AText) {

@@ -14,6 +14,14 @@ class TCustomCharacters {
  public:
   // The bits of one definition cover at most 8 × 8 pixels.
   static constexpr int PatternSide = 8;
+  // The highest custom-character position there is (a device has at most
+  // TOutputDevice::MaxCustomCharCount); a script naming one beyond it changes
+  // nothing.
+  static constexpr int MaxPosition = 255;
+  // The highest line of a loaded file a script can copy from.
+  static constexpr int MaxFileIndex = 65535;
+  // Animation calls one frame can make; further calls step nothing.
+  static constexpr int MaxAnimationSlots = 256;
 
   // The set of the current screen; index = custom-character position.
   QStringList CustomCharStore;

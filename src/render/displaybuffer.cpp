@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "config/configdevice.h"
 #include "device/outputdevice.h"
@@ -212,13 +213,36 @@ void TDisplayBuffer::SetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
 void TDisplayBuffer::SetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
                               const TScriptColor& AColor, int32_t APenWidth,
                               bool AEnableFastAccess) {
-  const int32_t side = std::max(APenWidth, 1);
+  const int64_t side = std::max(APenWidth, 1);
   // Halves round to the even neighbour: width 2 covers x..x+1, width 4 x-2..x+1.
-  const int32_t reach = int32_t(std::nearbyint((APenWidth - 1) / 2.0));
-  for (int32_t dy = 0; dy < side; ++dy)
-    for (int32_t dx = 0; dx < side; ++dx)
-      SetPixel(AXCoordinate - reach + dx, AYCoordinate - reach + dy, AColor.Data,
-               AEnableFastAccess);
+  const int64_t reach = int64_t(std::nearbyint((double(APenWidth) - 1) / 2.0));
+  TDisplayBufferArea visible;
+  if (!VisibleArea(AEnableFastAccess, visible)) return;
+  const int64_t left = std::max<int64_t>(int64_t(AXCoordinate) - reach, visible.X1);
+  const int64_t right = std::min<int64_t>(int64_t(AXCoordinate) - reach + side - 1, visible.X2);
+  const int64_t top = std::max<int64_t>(int64_t(AYCoordinate) - reach, visible.Y1);
+  const int64_t bottom = std::min<int64_t>(int64_t(AYCoordinate) - reach + side - 1, visible.Y2);
+  for (int64_t y = top; y <= bottom; ++y)
+    for (int64_t x = left; x <= right; ++x)
+      SetPixel(int32_t(x), int32_t(y), AColor.Data, AEnableFastAccess);
+}
+
+bool TDisplayBuffer::VisibleArea(bool AEnableFastAccess, TDisplayBufferArea& AArea) const {
+  if (FBufferSize == 0) return false;
+  if (AEnableFastAccess) {
+    AArea = {0, 0, int32_t(FBufferResolutionWidth) - 1, int32_t(FBufferResolutionHeight) - 1};
+    return true;
+  }
+  uint32_t width = 0, height = 0;
+  GetResolution(width, height, false);
+  // The rotation turns the plane in quarter turns, so the points that rotate
+  // into the logical frame form a rectangle: turn two opposite corners back.
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  CalculateRotationStartingPoint(FRotationMode, FRotationCenterX, FRotationCenterY, 0, 0, x1, y1);
+  CalculateRotationStartingPoint(FRotationMode, FRotationCenterX, FRotationCenterY,
+                                 int32_t(width) - 1, int32_t(height) - 1, x2, y2);
+  AArea = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  return true;
 }
 
 TControllerInterfaceBitmapPixel TDisplayBuffer::GetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
@@ -287,23 +311,48 @@ TDisplayBufferArea TDisplayBuffer::DrawRectangle(int32_t AX1, int32_t AY1, int32
                                                  bool AEnabledFastAccess) {
   if (AX1 > AX2) std::swap(AX1, AX2);
   if (AY1 > AY2) std::swap(AY1, AY2);
-  if (AColor1) {
-    for (int32_t k = 0; k < APenWidth; ++k) {
-      for (int32_t x = AX1; x <= AX2; ++x) {
-        SetPixel(x, AY1 + k, AColor1->Data, AEnabledFastAccess);
-        SetPixel(x, AY2 - k, AColor1->Data, AEnabledFastAccess);
-      }
-      for (int32_t y = AY1; y <= AY2; ++y) {
-        SetPixel(AX1 + k, y, AColor1->Data, AEnabledFastAccess);
-        SetPixel(AX2 - k, y, AColor1->Data, AEnabledFastAccess);
-      }
-    }
+  TDisplayBufferArea visible;
+  const bool anyVisible = VisibleArea(AEnabledFastAccess, visible);
+  // Rows and columns are cut to what can land in the buffer; pixels outside it
+  // are dropped anyway, so the picture is the same, only huge sizes cost nothing.
+  auto drawRow = [&](int64_t AY, const TScriptColor& AColor) {
+    if (AY < visible.Y1 || AY > visible.Y2) return;
+    for (int64_t x = std::max<int64_t>(AX1, visible.X1); x <= std::min<int64_t>(AX2, visible.X2);
+         ++x)
+      SetPixel(int32_t(x), int32_t(AY), AColor.Data, AEnabledFastAccess);
+  };
+  auto drawColumn = [&](int64_t AX, const TScriptColor& AColor) {
+    if (AX < visible.X1 || AX > visible.X2) return;
+    for (int64_t y = std::max<int64_t>(AY1, visible.Y1); y <= std::min<int64_t>(AY2, visible.Y2);
+         ++y)
+      SetPixel(int32_t(AX), int32_t(y), AColor.Data, AEnabledFastAccess);
+  };
+  // The k of the frame lines k = 0 .. pen - 1 whose line AStart + ASign × k
+  // lies between ALow and AHigh.
+  auto frameLines = [&](int64_t AStart, int64_t ASign, int64_t ALow, int64_t AHigh,
+                        const std::function<void(int64_t)>& ADraw) {
+    int64_t first = ASign > 0 ? ALow - AStart : AStart - AHigh;
+    int64_t last = ASign > 0 ? AHigh - AStart : AStart - ALow;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, int64_t(APenWidth) - 1);
+    for (int64_t k = first; k <= last; ++k) ADraw(AStart + ASign * k);
+  };
+  if (AColor1 && anyVisible) {
+    const TScriptColor& c = *AColor1;
+    frameLines(AY1, 1, visible.Y1, visible.Y2, [&](int64_t y) { drawRow(y, c); });
+    frameLines(AY2, -1, visible.Y1, visible.Y2, [&](int64_t y) { drawRow(y, c); });
+    frameLines(AX1, 1, visible.X1, visible.X2, [&](int64_t x) { drawColumn(x, c); });
+    frameLines(AX2, -1, visible.X1, visible.X2, [&](int64_t x) { drawColumn(x, c); });
   }
-  if (AColor2) {
-    const int32_t pen = std::max(APenWidth, 0);
-    for (int32_t y = AY1 + pen; y <= AY2 - pen; ++y)
-      for (int32_t x = AX1 + pen; x <= AX2 - pen; ++x)
-        SetPixel(x, y, AColor2->Data, AEnabledFastAccess);
+  if (AColor2 && anyVisible) {
+    const int64_t pen = std::max(APenWidth, 0);
+    const int64_t top = std::max<int64_t>(AY1 + pen, visible.Y1);
+    const int64_t bottom = std::min<int64_t>(AY2 - pen, visible.Y2);
+    const int64_t left = std::max<int64_t>(AX1 + pen, visible.X1);
+    const int64_t right = std::min<int64_t>(AX2 - pen, visible.X2);
+    for (int64_t y = top; y <= bottom; ++y)
+      for (int64_t x = left; x <= right; ++x)
+        SetPixel(int32_t(x), int32_t(y), AColor2->Data, AEnabledFastAccess);
   }
   TDisplayBufferArea area{AX1, AY1, AX2, AY2};
   if (!AEnabledFastAccess) {

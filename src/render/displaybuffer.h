@@ -61,6 +61,10 @@ class TDisplayBuffer {
                 TControllerInterfaceBitmapPixel*& APixel);
   TControllerInterfaceBitmapPixel* GetRawPixel(int32_t AXCoordinate, int32_t AYCoordinate);
 
+  // The logical points that land inside the buffer under the rotation and
+  // orientation in force (raw pixels with fast access); false when the buffer
+  // is empty. Drawing loops are cut to it, so huge coordinates cost nothing.
+  bool VisibleArea(bool AEnableFastAccess, TDisplayBufferArea& AArea) const;
   // Logical to raw coordinates; false when the raw pixel does not exist.
   bool CalculateRawPixelCoordinate(bool AEnableFastAccess, bool ARespectRotation, int32_t APointX,
                                    int32_t APointY, int32_t& AResultX, int32_t& AResultY) const;

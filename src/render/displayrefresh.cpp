@@ -159,11 +159,15 @@ void TDisplayRefresh::AddRefreshArea(const TDisplayBufferArea& AArea, int32_t AO
   const int32_t h = AOffset / 2;
   const int32_t maxX = std::max(int32_t(width) - 1, 0);
   const int32_t maxY = std::max(int32_t(height) - 1, 0);
+  // Widened first: corners far outside the display only get clamped.
+  const auto clamped = [](int64_t AValue, int32_t AMaximum) {
+    return int32_t(std::clamp<int64_t>(AValue, 0, AMaximum));
+  };
   TDisplayBufferArea area;
-  area.X1 = std::clamp(std::min(AArea.X1, AArea.X2) - h, 0, maxX);
-  area.X2 = std::clamp(std::max(AArea.X1, AArea.X2) + h, 0, maxX);
-  area.Y1 = std::clamp(std::min(AArea.Y1, AArea.Y2) - h, 0, maxY);
-  area.Y2 = std::clamp(std::max(AArea.Y1, AArea.Y2) + h, 0, maxY);
+  area.X1 = clamped(int64_t(std::min(AArea.X1, AArea.X2)) - h, maxX);
+  area.X2 = clamped(int64_t(std::max(AArea.X1, AArea.X2)) + h, maxX);
+  area.Y1 = clamped(int64_t(std::min(AArea.Y1, AArea.Y2)) - h, maxY);
+  area.Y2 = clamped(int64_t(std::max(AArea.Y1, AArea.Y2)) + h, maxY);
   fRefreshAreas.Add(area);
   fEnvironment.FrameState().GfxChanged = true;
 }
@@ -181,9 +185,19 @@ TDisplayBufferArea TDisplayRefresh::LogicalToRaw(int32_t AX1, int32_t AY1, int32
   const int32_t hg = int32_t(g.Height);
   uint32_t ah = 0;
   uint32_t av = 0;
-  fEnvironment.DisplayBuffer().GetResolution(ah, av, true);
+  // The buffer's size as drawing sees it: the logical one unless fast access is on.
+  fEnvironment.DisplayBuffer().GetResolution(ah, av, fEnvironment.FrameState().FastPixelAccess);
   const int32_t AH = int32_t(ah);
   const int32_t AV = int32_t(av);
+  // Corners far outside the display end up clamped to its edge below; taken
+  // into a range that keeps the arithmetic from overflowing first.
+  const auto near = [](int32_t AValue) {
+    return std::clamp(AValue, -MaxAreaCoordinate, MaxAreaCoordinate);
+  };
+  AX1 = near(AX1);
+  AY1 = near(AY1);
+  AX2 = near(AX2);
+  AY2 = near(AY2);
 
   const int32_t a = std::abs(AX1 * (1 - v) + v * (AY1 - wg));
   const int32_t b = std::abs(AX2 * (1 - v) + v * (AY2 - wg));

@@ -58,6 +58,9 @@ class TDisplayRefresh {
  private:
   bool OutputDisabled() const;
   void RefreshText();
+  // Text and invert areas: corners beyond this distance from the origin
+  // count as lying this far out (the area is clamped to the display anyway).
+  static constexpr int32_t MaxAreaCoordinate = 1 << 24;
   TDisplayBufferArea LogicalToRaw(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) const;
 
   TRenderEnvironment& fEnvironment;

@@ -53,7 +53,8 @@ void TGraphicRowDrawer::Draw(const QStringList& AGList, TDisplayBufferRotationMo
   composition.GfxMode_SaveDefaultFont();
   uint32_t width = 0;
   uint32_t height = 0;
-  buffer.GetResolution(width, height, true);
+  // The size the rows are aligned in: the logical one unless fast access is on.
+  buffer.GetResolution(width, height, frame.FastPixelAccess);
   fWidth = int32_t(width);
   fHeight = int32_t(height);
   SelectFont();
@@ -78,11 +79,11 @@ void TGraphicRowDrawer::Draw(const QStringList& AGList, TDisplayBufferRotationMo
       effects.SetGraphicScrollPosition(i, 0);
       row.ClipWidth = fWidth;
     }
-    row.X = row.Effects.XOffset;
+    row.X = ClampPen(row.Effects.XOffset);
     DrawRow(text, row);
     if (row.LineHeight == 0)
       row.LineHeight = composition.DrawObject().TextHeight(QStringLiteral("X"));
-    fY += row.Effects.YOffset + row.LineHeight;
+    fY = ClampPen(int64_t(fY) + row.Effects.YOffset + row.LineHeight);
     if (row.Effects.ScrollEnabled)
       effects.GraphicScrollStep(i, row.TotalWidth, row.ClipWidth, tick);
   }
@@ -116,10 +117,10 @@ bool TGraphicRowDrawer::ReadMarker(QString& AText, TRow& ARow) {
     if (kind == &OffsetMarker) {
       // Without a comma the whole content is the vertical value.
       if (parts.size() < 2) {
-        fY = ReadInteger(content);
+        fY = ClampPen(ReadInteger(content));
       } else {
-        ARow.X += ReadInteger(parts.at(0));
-        fY = ReadInteger(content.mid(parts.at(0).size() + 1));
+        ARow.X = ClampPen(int64_t(ARow.X) + ReadInteger(parts.at(0)));
+        fY = ClampPen(ReadInteger(content.mid(parts.at(0).size() + 1)));
       }
     } else if (kind == &FontMarker) {
       // name, size, colour, then the style list (which has commas of its own)
@@ -147,6 +148,8 @@ bool TGraphicRowDrawer::ReadMarker(QString& AText, TRow& ARow) {
         int32_t cy = 0;
         if (!format.TryTextToInt(parts.at(1).trimmed(), cx)) cx = ARow.X;
         if (!format.TryTextToInt(parts.at(2).trimmed(), cy)) cy = fY;
+        cx = ClampPen(cx);
+        cy = ClampPen(cy);
         buffer.SetRotation(rotation, &cx, &cy);
       } else {
         buffer.SetRotation(rotation, &ARow.X, &fY);
@@ -165,12 +168,12 @@ void TGraphicRowDrawer::DrawPiece(const QString& APiece, TRow& ARow) {
   int32_t w = drawObject.TextWidth(APiece);
   if (composition.GfxFont.Style.testFlag(fsItalic)) w += drawObject.TextWidth(QStringLiteral("X"));
   const int32_t h = drawObject.TextHeight(APiece);
-  ARow.TotalWidth += w;
+  ARow.TotalWidth = ClampPen(int64_t(ARow.TotalWidth) + w);
   if (w > ARow.ClipWidth) w = ARow.ClipWidth;
   if (ARow.Effects.Alignment == 1)
-    ARow.X += fWidth - w;
+    ARow.X = ClampPen(int64_t(ARow.X) + fWidth - w);
   else if (ARow.Effects.Alignment == 2)
-    ARow.X += fWidth / 2 - w / 2;
+    ARow.X = ClampPen(int64_t(ARow.X) + fWidth / 2 - w / 2);
   const int32_t start = ARow.Effects.ScrollSpeed < 0 ? -w : 0;
   const QString text = ARow.Effects.ScrollEnabled ? APiece + APiece : APiece;
 
@@ -182,7 +185,7 @@ void TGraphicRowDrawer::DrawPiece(const QString& APiece, TRow& ARow) {
                          scanHeight);
     TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
     const bool fast = fEnvironment.FrameState().FastPixelAccess;
-    const int32_t top = fY + ARow.Effects.YOffset;
+    const int32_t top = ClampPen(int64_t(fY) + ARow.Effects.YOffset);
     try {
       for (int32_t py = 0; py < scanHeight; ++py)
         for (int32_t px = 0; px < scanWidth; ++px)
@@ -191,6 +194,6 @@ void TGraphicRowDrawer::DrawPiece(const QString& APiece, TRow& ARow) {
       // A failing pixel transfer loses the piece, not the row.
     }
   }
-  ARow.X += w;
+  ARow.X = ClampPen(int64_t(ARow.X) + w);
   ARow.LineHeight = std::max(ARow.LineHeight, h);
 }

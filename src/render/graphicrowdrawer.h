@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 
 #include "render/displaybuffer.h"
@@ -17,6 +18,14 @@ class TScriptColor;
 // object and its black pixels are set in the buffer in the font's colour.
 class TGraphicRowDrawer {
  public:
+  // The pen never leaves -MaxPenCoordinate .. MaxPenCoordinate (pixels):
+  // moves past it stop there. Far outside every display, far from overflowing
+  // when a piece's pixels are added to it.
+  static constexpr int32_t MaxPenCoordinate = 1 << 20;
+  static int32_t ClampPen(int64_t AValue) {
+    return int32_t(std::clamp<int64_t>(AValue, -MaxPenCoordinate, MaxPenCoordinate));
+  }
+
   explicit TGraphicRowDrawer(TRenderEnvironment& AEnvironment);
 
   // Draws AGList with the drawing rotation ARotation in force at its start.

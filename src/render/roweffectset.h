@@ -7,6 +7,11 @@
 // The row limit of a block: the new-line built-in stops at this row, and every
 // per-row table of the effects has this many entries.
 constexpr int RowEffectRowCount = 80;
+// The largest row offset (columns or pixels, either direction) a script can
+// set; farther moves are clamped to it. Any offset this far lies off every
+// display the program drives, so the picture stays the same, and sums of
+// offsets over all rows stay far from overflowing.
+constexpr int32_t MaxRowOffset = 65535;
 
 // Row alignment values as the tables and the block context hold them.
 enum TRowAlignment : int32_t { raLeft = 0, raRight = 1, raCentre = 2 };

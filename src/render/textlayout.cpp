@@ -33,6 +33,8 @@ void ApplyRowLayout(QStringList& ARows, const TRowEffectSet& ASet, int AColumns)
   ARows.clear();
   const QString blank(std::max(AColumns, 0), u' ');
   int64_t verticalShift = 0;
+  // Rows moved past the last row a block can have are never shown.
+  const int64_t rowLimit = std::max<int64_t>(RowEffectRowCount, source.size());
   for (qsizetype i = 0; i < source.size(); ++i) {
     const bool inTable = TRowEffectSet::ValidRow(int(i));
     // Vertical offsets accumulate: a row moved down moves the rows below it.
@@ -49,7 +51,7 @@ void ApplyRowLayout(QStringList& ARows, const TRowEffectSet& ASet, int AColumns)
     if (start + text.size() - 1 > AColumns) {
       text.truncate(qsizetype(std::max<int64_t>(AColumns - start + 1, 0)));
     }
-    if (target < 0) continue;
+    if (target < 0 || target >= rowLimit) continue;
     while (ARows.size() <= target) ARows.append(blank);
     QString& row = ARows[qsizetype(target)];
     if (row.size() < AColumns) row.append(QString(AColumns - row.size(), u' '));

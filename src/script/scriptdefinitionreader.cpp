@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/xmllimits.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptlibrarybinding.h"
 #include "script/xmlreading.h"
@@ -312,8 +313,12 @@ bool TScriptEngineTree::ReadFromXML(TScriptApplication* AApplicationInstance,
   QFile file(AFilename);
   if (!file.exists()) return true;  // a missing file is no error
   if (!file.open(QIODevice::ReadOnly)) return false;
+  if (file.size() > pixmora::platform::MaxXmlFileSize) return false;
+  const QByteArray content = file.readAll();
+  QString depthError;
+  if (!pixmora::platform::XmlDepthWithinLimit(content, depthError)) return false;
   QDomDocument document;
-  if (!document.setContent(&file)) return false;
+  if (!document.setContent(content)) return false;
 
   TScriptDefinitionReader reader(*this, AApplicationInstance, APluginCache, AScriptTemplate,
                                  AOutputDevice, AAddLogCallBack);

@@ -41,10 +41,23 @@ void TScriptInterpreter::AddScriptError(const QString& msg, int setype, uint32_t
 
 QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se) {
   CheckAntiHangUp();
+  if (fNestingExceeded) return QString();
+  if (fNestingDepth >= MaxNestingDepth) {
+    fNestingExceeded = true;
+    if (se) AddScriptError(se_messages.nestingtoodeep, 0, ErrorPosition);
+    return QString();
+  }
+  struct TNestingLevel {
+    TScriptInterpreter& Self;
+    explicit TNestingLevel(TScriptInterpreter& ASelf) : Self(ASelf) { ++Self.fNestingDepth; }
+    ~TNestingLevel() {
+      if (--Self.fNestingDepth == 0) Self.fNestingExceeded = false;
+    }
+  } level(*this);
   QString output;
   QStringView rest = sl;
   try {
-    while (!rest.isEmpty() && !SkipRefresh) {
+    while (!rest.isEmpty() && !SkipRefresh && !fNestingExceeded) {
       const QChar c = rest[0];
       if (c == u'%') {
         DecodeCall(rest, output, dospaces, se);
@@ -70,6 +83,8 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
     // Whatever failed inside this text empties it; the caller goes on.
     return QString();
   }
+  // Text nested too deeply empties the outermost text, as a failing call does.
+  if (fNestingExceeded) return QString();
   return output;
 }
 

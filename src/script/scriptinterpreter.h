@@ -29,6 +29,12 @@ class TScriptInterpreter {
  public:
   // Deepest user-function nesting whose body still runs.
   static constexpr int32_t MaxContextDepth = 255;
+  // Deepest nesting of texts being evaluated (arguments of calls, blocks,
+  // user-function bodies); every level holds a few frames of the stack. Far
+  // above real scripts (a user function at MaxContextDepth nests about three
+  // levels per call), far below what the stack holds. Deeper text stops the
+  // evaluation of the outermost text with a script error; the frame goes on.
+  static constexpr int32_t MaxNestingDepth = 1200;
 
   TScriptInterpreter(TScriptParser& AParser, TScriptEngineTree& ATree);
 
@@ -56,6 +62,8 @@ class TScriptInterpreter {
   // A script check runs: conditions and loops run each of their blocks once.
   bool ErrorCheckRunning = false;
   bool DecodingStopped = false;
+  // How deep DecodeScript calls are nested right now.
+  int32_t NestingDepth() const { return fNestingDepth; }
   uint32_t BlockStartTick = 0;
 
   // The anti-hang-up guard, from the scripting settings.
@@ -93,4 +101,7 @@ class TScriptInterpreter {
 
   TScriptParser& fParser;
   TScriptEngineTree& fTree;
+  int32_t fNestingDepth = 0;
+  // Set when the nesting limit was passed: every level ends its text.
+  bool fNestingExceeded = false;
 };

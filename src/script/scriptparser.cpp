@@ -1,5 +1,7 @@
 #include "script/scriptparser.h"
 
+#include <vector>
+
 TScriptParser::TScriptParser() {
   fLogicalOperatorInfo[lorAnd - 1].Code = QStringLiteral("AND");
   fLogicalOperatorInfo[lorOr - 1].Code = QStringLiteral("OR");
@@ -49,17 +51,48 @@ uint32_t TScriptParser::SearchClosingBracket(QStringView AScriptCode,
                                              TScriptCharacterPair ABracketPair,
                                              uint32_t ABeginSearchOffset,
                                              bool ASearchLeftToRight) const {
+  // A nested bracket starts a search of its own for its partner; when that
+  // search fails, the enclosing one goes on right after the nested bracket.
+  // The nesting is kept on a list of its own rather than on the call stack,
+  // so that no depth of brackets can exhaust the stack, and a bracket whose
+  // search failed once is not searched from again (the search from a place
+  // always ends the same way), so unclosed brackets cost no more than a scan
+  // each.
+  struct TOpenSearch {
+    QChar Target;
+    qsizetype OpenedAt;
+  };
   const qsizetype length = AScriptCode.size();
   const int step = ASearchLeftToRight ? 1 : -1;
-  const QChar target =
-      ASearchLeftToRight ? ABracketPair.ClosingCharacter : ABracketPair.OpeningCharacter;
+  const auto targetOf = [ASearchLeftToRight](TScriptCharacterPair APair) {
+    return ASearchLeftToRight ? APair.ClosingCharacter : APair.OpeningCharacter;
+  };
   const QChar nestedRound = ASearchLeftToRight ? FunctionOpen : FunctionClose;
   const QChar nestedBlock = ASearchLeftToRight ? BlockOpen : BlockClose;
+  std::vector<TOpenSearch> open;
+  std::vector<bool> failedFrom;
+  QChar target = targetOf(ABracketPair);
   qsizetype pos = ASearchLeftToRight ? qsizetype(ABeginSearchOffset) + 1
                                      : length - qsizetype(ABeginSearchOffset);
-  while (pos >= 1 && pos <= length) {
+  for (;;) {
+    if (pos < 1 || pos > length) {
+      // The innermost search failed: its bracket counts as an ordinary character.
+      if (open.empty()) return 0;
+      if (failedFrom.empty()) failedFrom.assign(size_t(length) + 1, false);
+      failedFrom[size_t(open.back().OpenedAt)] = true;
+      target = open.back().Target;
+      pos = open.back().OpenedAt + step;
+      open.pop_back();
+      continue;
+    }
     const QChar c = AScriptCode[pos - 1];
-    if (c == target) return uint32_t(pos);
+    if (c == target) {
+      if (open.empty()) return uint32_t(pos);
+      target = open.back().Target;
+      open.pop_back();
+      pos += step;
+      continue;
+    }
     // The nested search starts at the neighbour of the current character.
     const uint32_t nestedOffset = uint32_t(ASearchLeftToRight ? pos : length - pos + 1);
     qsizetype skippedTo = 0;
@@ -67,17 +100,14 @@ uint32_t TScriptParser::SearchClosingBracket(QStringView AScriptCode,
       skippedTo = SearchStringEnd(AScriptCode, nestedOffset, ASearchLeftToRight);
     } else if (IsCommentDelimiter(c)) {
       skippedTo = SearchCommentEnd(c, AScriptCode, nestedOffset, ASearchLeftToRight);
-    } else if (c == nestedRound) {
-      skippedTo = SearchClosingBracket(AScriptCode, CharPairTable[cpkFunctionBrackets],
-                                       nestedOffset, ASearchLeftToRight);
-    } else if (c == nestedBlock) {
-      skippedTo = SearchClosingBracket(AScriptCode, CharPairTable[cpkBlockBrackets], nestedOffset,
-                                       ASearchLeftToRight);
+    } else if ((c == nestedRound || c == nestedBlock) &&
+               (failedFrom.empty() || !failedFrom[size_t(pos)])) {
+      open.push_back({target, pos});
+      target = targetOf(CharPairTable[c == nestedRound ? cpkFunctionBrackets : cpkBlockBrackets]);
     }
     if (skippedTo > 0) pos = skippedTo;
     pos += step;
   }
-  return 0;
 }
 
 int32_t TScriptParser::SearchCharEx(QChar chr, QStringView x, uint32_t ABeginSearchOffset,
@@ -140,8 +170,13 @@ int32_t TScriptParser::SearchCharAtDepthZero(QChar chr, QStringView x) const {
   bool inString = false;
   for (qsizetype i = 0; i < length; ++i) {
     const QChar c = x[i];
+    // Inside a string only its closing quote counts: brackets there are text.
+    if (inString) {
+      if (c == StringDelimiter) inString = false;
+      continue;
+    }
     if (c == chr && depth == 0) return int32_t(i + 1);
-    if (IsCommentDelimiter(c) && !inString) {
+    if (IsCommentDelimiter(c)) {
       const qsizetype end = x.indexOf(c, i + 1);
       if (end >= 0) i = end;
     } else if (c == FunctionOpen) {
@@ -149,8 +184,7 @@ int32_t TScriptParser::SearchCharAtDepthZero(QChar chr, QStringView x) const {
     } else if (c == FunctionClose) {
       --depth;
     } else if (c == StringDelimiter) {
-      depth += inString ? -1 : 1;
-      inString = !inString;
+      inString = true;
     }
   }
   return 0;

@@ -19,6 +19,7 @@ void TSEMessages::Load(const std::function<QString(const QString& AKey)>& APacka
       {&pnotallowed, "Message_SE_ParameterNotAllowed"},
       {&registerscriptelementfailed, "Message_SE_RegisterScriptElementFailed"},
       {&Row, "Message_SE_Row"},
+      {&nestingtoodeep, "Message_SE_NestingTooDeep"},
   };
   for (const auto& t : texts) {
     const QString text = APackageText(QString::fromLatin1(t.Key));

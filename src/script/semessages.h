@@ -20,6 +20,7 @@ struct TSEMessages {
   QString pnotallowed = QStringLiteral("Parameter not allowed");
   QString registerscriptelementfailed = QStringLiteral("Could not register the script element %");
   QString Row = QStringLiteral("Row");
+  QString nestingtoodeep = QStringLiteral("Calls and blocks nested too deeply");
 
   // Reloads every text that APackageText (key -> text, empty when missing)
   // knows; missing keys keep their current text.

@@ -14,16 +14,19 @@
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
 #include "engine/sharedconfigdatahost.h"
+#include "engine/systemservices.h"
 #include "files/languagelist.h"
 #include "files/packagefile.h"
 #include "files/pathrules.h"
 #include "files/screendefinitionfile.h"
 #include "files/scriptcollection.h"
+#include "messaging/messagecenter.h"
 #include "platform/instancelock.h"
 #include "platform/randomgenerator.h"
 #include "platform/userinterface.h"
 #include "render/customcharacters.h"
 #include "render/displayrefresh.h"
+#include "upload/ftpupload.h"
 
 namespace {
 // The language used while none is configured and for texts a language lacks.
@@ -259,10 +262,23 @@ void TApplicationLifeCycle::LoadCharacterSet() {
 }
 
 void TApplicationLifeCycle::RunFor(int ASeconds) {
-  if (ASeconds <= 0) return;
+  if (ASeconds <= 0 || fShutdownRequested) return;
   QEventLoop loop;
   QTimer::singleShot(ASeconds * 1000, &loop, &QEventLoop::quit);
+  QEventLoop* const outer = fWaitLoop;
+  fWaitLoop = &loop;
   loop.exec();
+  fWaitLoop = outer;
+}
+
+bool TApplicationLifeCycle::RequestShutdown() {
+  fShutdownRequested = true;
+  if (fStarting) {
+    if (fWaitLoop) fWaitLoop->quit();
+    return false;
+  }
+  SaveOnClose(true);
+  return true;
 }
 
 void TApplicationLifeCycle::RunWelcomeScript() {
@@ -337,9 +353,12 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
 
   Step("Splash.Create()");
   Step("SetTCPProperties()");
+  StartMessaging();
   Step("LoadMessages()");
+  fEngine.Messages().LoadMessages();
   Step("PDH.Initialize()");
-  fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoPDHDetected, ekAttention);
+  if (!fEngine.System().StartCounters())
+    fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().NoPDHDetected, ekAttention);
   Step("FillFunctionTree()");
   fEngine.ReadScriptDefinitions();
   fEngine.LoadScriptErrorTexts(fLanguage);
@@ -371,6 +390,11 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().ScreenSaverHookNotInstalled, ekAttention);
   fEngine.FrameCycle().SetTimerConfigInterval();
   RunWelcomeScript();
+  if (fShutdownRequested) {
+    // A signal arrived while the welcome script ran: the ordered shutdown, once.
+    SaveOnClose(true);
+    return false;
+  }
   Step("CreateSharedMemorySegment()");
   fEngine.SharedConfigData().CreateFileMappingHost();
   fEngine.UpdateSharedConfigData();
@@ -393,9 +417,19 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   fStarting = false;
   fEngine.DeviceControl().Starting = false;
   fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().StartingAppEnd, ekInfo);
+  fEngine.Messages().SetHandling(true);
   if (fAnySectionFailed) WriteAllSections();
   fEngine.UpdateSharedConfigData();
   return true;
+}
+
+void TApplicationLifeCycle::StartMessaging() {
+  TMessageCenter& messages = fEngine.Messages();
+  // The windows other programs send to; without them only TCP messages arrive.
+  QString error;
+  if (!messages.CreateMessageWindows(error))
+    fEngine.StatusLog_Add(QString(), QStringLiteral("Message window: ") + error, ekError);
+  messages.SetTcpPropertys();
 }
 
 void TApplicationLifeCycle::WriteAllSections() {
@@ -436,17 +470,21 @@ void TApplicationLifeCycle::Close() {
 void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
   if (fShutDownDone) return;
   fShutDownDone = true;
+  fEngine.Messages().SetHandling(false);
   fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().ClosingApp, ekInfo);
   TFrameCycle& cycle = fEngine.FrameCycle();
   fStarting = false;
   Step("WriteConfig()");
   WriteAllSections();
   fConfigurationWritten = true;
+  Step("WriteMessages()");
+  fEngine.Messages().WriteMessages();
   cycle.StopTimer();
   cycle.StopFrameRateTimer();
   Step("RemoveHelp()");
   Step("RemoveScreenSaverHook()");
   Step("TerminateFTPUpload()");
+  fEngine.FTPUpload().TerminateFTPUpload();
   try {
     if (fCommandLine.IsOne(QStringLiteral("clearscreen"))) {
       Step("ClearLCD()");
@@ -454,8 +492,12 @@ void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
     }
     Step("CleanUpLCD()");
     fEngine.OutputDevice().CleanUp();
+    Step("PDH.Close()");
+    fEngine.System().StopCounters();
     Step("ClosePortDriver()");
     fEngine.DeviceControl().FreePortDriver();
+    Step("CloseTCPServer()");
+    fEngine.Messages().Shutdown();
     Step("CloseSharedMemorySegment()");
     fEngine.SharedConfigData().DestroyFileMapping();
     if (!ASessionEnd) {

@@ -5,6 +5,7 @@
 
 #include "shell/commandline.h"
 
+class QEventLoop;
 class TPixmoraClass;
 class TScriptCollection;
 class TUserInterface;
@@ -31,6 +32,12 @@ class TApplicationLifeCycle {
   void SaveOnClose(bool ASessionEnd);
   // A close request: the close event script, then the shutdown.
   void Close();
+  // SIGTERM or SIGINT: asks for the ordered shutdown. During start-up it only
+  // ends a running wait (the welcome script's); start-up sees the request,
+  // runs the shutdown and returns false. Afterwards the shutdown runs at once.
+  // True when the caller should leave the event loop now.
+  bool RequestShutdown();
+  bool ShutdownRequested() const { return fShutdownRequested; }
   // The minimize event script (the front-end hides the window first).
   void Minimize();
 
@@ -58,6 +65,8 @@ class TApplicationLifeCycle {
   QString ControllerNames() const;
   void LoadCharacterSet();
   void RunWelcomeScript();
+  // The message windows and the TCP server.
+  void StartMessaging();
   // Runs the frame timer for ASeconds while the event loop turns.
   void RunFor(int ASeconds);
   bool WriteVetoed() const;
@@ -78,5 +87,8 @@ class TApplicationLifeCycle {
   bool fConfigMode = false;
   bool fAnySectionFailed = false;
   bool fShutDownDone = false;
+  bool fShutdownRequested = false;
+  // The wait RunFor is in, if any.
+  QEventLoop* fWaitLoop = nullptr;
   bool fConfigurationWritten = false;
 };

@@ -13,6 +13,8 @@
 #include "render/framestate.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
+#include "engine/framecycle.h"
+#include "engine/systemservices.h"
 
 namespace {
 
@@ -26,7 +28,20 @@ TOfflineRenderer::TOfflineRenderer(const QString& AApplicationFolder,
                                    const QString& AConfigPath)
     : fUserInterface(nullptr, false) {
   fTick = FirstTick;
-  pixmora::platform::SetTickCountSource([this] { return fTick; });
+  // The clock stands still during a frame, so that timed behaviour repeats
+  // exactly; once a frame has run longer than the hang-up guard allows, it
+  // moves on by the real time spent, so that the guard stops the frame as it
+  // does in the application.
+  pixmora::platform::SetTickCountSource([this] {
+    if (fEngine && fFrameClock.isValid()) {
+      const TScriptInterpreter& interpreter = fEngine->Interpreter();
+      const qint64 spent = fFrameClock.elapsed();
+      if (interpreter.AntiHangUpProtection &&
+          spent > qint64(interpreter.AntiHangUpProtectionDelay) * 1000)
+        return fTick + uint32_t(spent);
+    }
+    return fTick;
+  });
   fEngine = std::make_unique<TPixmoraClass>(AApplicationFolder);
   TConfigBase& configuration = fEngine->Config();
   TConfigSessionData& session = *configuration.Session();
@@ -61,6 +76,9 @@ TOfflineRenderer::TOfflineRenderer(const QString& AApplicationFolder,
   TCustomCharacters::LoadSpecCharsEx(AApplicationFolder + QStringLiteral("/data/charset.cd"),
                                      characters.CharSetPatterns, characters.CharSetNames,
                                      AApplicationFolder);
+  // The counters collect once a second of the renderer's own clock (RunFrame).
+  if (fEngine->System().Counters().PDH_Init()) fEngine->System().Counters().PDH_CollectQueryData();
+  fLastCounterCollection = fTick;
 }
 
 TOfflineRenderer::~TOfflineRenderer() {
@@ -109,11 +127,18 @@ void TOfflineRenderer::EnterScreen(int AIndex) {
 
 void TOfflineRenderer::RunFrame() {
   fTick += FrameInterval();
+  if (fTick - fLastCounterCollection >= uint32_t(TSystemServices::CounterTimerInterval)) {
+    fLastCounterCollection = fTick;
+    fEngine->System().Counters().PDH_CollectQueryData();
+  }
   fController->ResetFrameLog();
+  fFrameClock.start();
   fEngine->FrameCycle().TimerTimer();
+  fFrameClock.invalidate();
 }
 
 QStringList TOfflineRenderer::Check(int AIndex) {
+  fFrameClock.start();
   EnterScreen(AIndex);
   const QString script = fScreens.currentscreen ? fScreens.currentscreen->cfg : QString();
   TScriptInterpreter& interpreter = fEngine->Interpreter();
@@ -127,6 +152,7 @@ QStringList TOfflineRenderer::Check(int AIndex) {
     fEngine->Composition().DecodeScriptWithoutEffects(*fScreens.currentscreen, rows, graphicRows);
   interpreter.ErrorCheckRunning = false;
   interpreter.PositionToLine = nullptr;
+  fFrameClock.invalidate();
   return interpreter.ScriptErrorList;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,4 +63,7 @@ class TOfflineRenderer {
   std::unique_ptr<TVirtualController> fController;
   TScreenConfig fScreens;
   uint32_t fTick = 0;
+  uint32_t fLastCounterCollection = 0;
+  // Real time since the frame (or check) began; invalid between frames.
+  QElapsedTimer fFrameClock;
 };

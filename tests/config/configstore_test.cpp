@@ -190,6 +190,23 @@ TEST(ConfigStore, TruncatedFileKeepsDefaultsAndTheFile) {
   EXPECT_EQ(ReadAll(filename), truncated);
 }
 
+TEST(ConfigStore, DeeplyNestedFileIsUnreadableAtOnce) {
+  QTemporaryDir dir;
+  const QString filename = dir.filePath("config.scripting.xml");
+  const int depth = 100000;
+  QByteArray nested = "<?xml version=\"1.0\"?>\n<Scripting>";
+  for (int i = 0; i < depth; ++i) nested += "<a>";
+  for (int i = 0; i < depth; ++i) nested += "</a>";
+  nested += "</Scripting>\n";
+  WriteFile(filename, nested);
+  TConfigBase config;
+  QString message;
+  EXPECT_FALSE(config.Scripting()->Read(dir.path(), message));
+  EXPECT_TRUE(message.contains(filename));
+  EXPECT_TRUE(message.contains("nested deeper")) << message.toStdString();
+  EXPECT_EQ(ReadAll(filename), nested);  // the file stays for the user to see
+}
+
 TEST(ConfigStore, FileThatCannotBeOpenedIsReported) {
   QTemporaryDir dir;
   // A folder stands where the file should be.

@@ -74,7 +74,7 @@ TEST(Pixmoractl, RendersAScreenFrameByFrame) {
   ASSERT_EQ(lines.size(), 15);  // three frames of four rows and a "-"
   EXPECT_EQ(lines[4], "-");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].size(), 20);
-  EXPECT_TRUE(lines[13].contains("Frame 3")) << lines[13].toStdString();
+  EXPECT_TRUE(lines[13].trimmed().endsWith(" 3")) << lines[13].toStdString();  // frame 3
 
   run = RunCtl({"render", demo, "--screen", "Icons", "--frames", "2", "--format", "json"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
@@ -88,6 +88,11 @@ TEST(Pixmoractl, RendersAScreenFrameByFrame) {
   EXPECT_FALSE(second["textSent"].toBool());  // nothing changed
 
   EXPECT_EQ(RunCtl({"render", demo, "--display", "text:bad"}).ExitCode, 2);
+  // Larger than any display a controller may report: refused, not allocated.
+  const TRun huge = RunCtl({"render", demo, "--display", "text:9999x9999"});
+  EXPECT_EQ(huge.ExitCode, 2);
+  EXPECT_TRUE(huge.Err.contains("at most")) << huge.Err.toStdString();
+  EXPECT_EQ(RunCtl({"render", demo, "--display", "gfx:9999x9999"}).ExitCode, 2);
   EXPECT_EQ(RunCtl({"render", demo, "--screen", "Nowhere"}).ExitCode, 1);
 }
 
@@ -99,4 +104,31 @@ TEST(Pixmoractl, ChecksAScript) {
   run = RunCtl({"check", fixtures, "--screen", "Rows"});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_TRUE(run.Out.isEmpty());
+}
+
+TEST(Pixmoractl, ListsAndReadsPerformanceCounters) {
+  const QString root = QStringLiteral(PIXMORA_FIXTURES) + "/system/machine";
+  TRun run = RunCtl({"counters", "--root", root});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.startsWith("\\\\pixbox\n  Memory\n    % Committed Bytes In Use\n"))
+      << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains("  Processor\n    0\n      % Idle Time\n"));
+  EXPECT_TRUE(run.Out.contains("    coretemp Package id 0\n      Fan Speed\n"));
+
+  run = RunCtl({"counters", "\\Memory\\Available MBytes", "--once", "--root", root});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, "12000\n");
+
+  run = RunCtl({"counters", "\\Nothing\\Counter", "--once", "--root", root});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.contains("names no counter")) << run.Err.toStdString();
+  EXPECT_EQ(RunCtl({"counters", "no path"}).ExitCode, 2);
+  EXPECT_EQ(RunCtl({"counters", "--frobnicate"}).ExitCode, 2);
+
+  // This machine's processors.
+  run = RunCtl({"counters", "\\Processor(_Total)\\% Processor Time", "--once"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  const int load = run.Out.trimmed().toInt();
+  EXPECT_GE(load, 0);
+  EXPECT_LE(load, 100);
 }

@@ -18,7 +18,8 @@ bool IsDemoFrame(const QStringList& ARows) {
   if (ARows.size() != 4) return false;
   const QString all = ARows.join('\n');
   return (ARows[0].contains(" Pixmora clock ") && ARows[1] == QString(20, '-')) ||
-         all.contains("Display summary") || all.contains(" Love ") || all.contains("Pixmora news");
+         all.contains("Display summary") || all.contains(" Love ") || all.contains("Pixmora news") ||
+         all.startsWith("CPU ");
 }
 
 }  // namespace
@@ -49,7 +50,10 @@ TEST(TLcdprocDemo, PixmoraShowsTheDemonstrationOnLcddAndAfterItsRestart) {
   EXPECT_TRUE(server.WaitForFrameMatching(
       [](const QStringList& ARows) {
         return ARows.size() == 4 && ARows[0].contains(" Pixmora clock ") &&
-               ARows[1] == QString(20, '-') && ARows[2].startsWith(" Shown 00:00:");
+               ARows[1].size() == 20 &&
+               ARows[1].count(QLatin1Char('#')) + ARows[1].count(QLatin1Char('-')) +
+                       ARows[1].count(QLatin1Char('.')) ==
+                   20 && ARows[2].startsWith(" Shown 00:00:");
       },
       20000))
       << server.LastFrame().join("\n").toStdString() << "\n"
@@ -100,8 +104,9 @@ TEST(TLcdprocDemo, AServerKeyReachesTheScriptsInputCodes) {
                 {"--headless", "configpath:" + user, "scriptfile:" + collection,
                  "controller:lcdproc", "multipleinstances:1"});
   ASSERT_TRUE(pixmora.waitForStarted(10000));
-  // Enter is key 2 of the list: code 2 of device 1 (idLCDKeys).
-  const std::string shown = "\"Key 2 of 268435458";
+  // Enter is key 2 of the list: code 2 of device 1 (idLCDKeys), 268435458,
+  // cut to the server's 16 columns.
+  const std::string shown = "\"Key 2 of 2684354";
   QElapsedTimer waited;
   waited.start();
   bool windowSeen = false;

@@ -186,3 +186,24 @@ TEST_F(TRules, NullAnswersMeanNotSupported) {
   EXPECT_EQ(device.CustomCharCount(), 0u);
   EXPECT_EQ(device.Capabilities() & (dcTextMode | dcCustomChar), 0);
 }
+
+TEST_F(TRules, ALibraryReportingADisplayTooLargeIsRefused) {
+  const char* const absurd[] = {"text = 4096x4096", "text = 256x4", "text = 20x81",
+                                "graphic = 4096x4096", "cell = 5x1000", "chars = 4096"};
+  for (const char* settings : absurd) {
+    SCOPED_TRACE(settings);
+    LogLines().clear();
+    InstallRecorder(Recorder, settings);
+    TOutputDevice device;
+    EXPECT_FALSE(LoadForUse(device, Recorder));
+    EXPECT_FALSE(device.Loaded());
+    EXPECT_EQ(device.Capabilities(), TOutputDeviceCapabilities(0));
+    ASSERT_EQ(LogLines().size(), 1);
+    EXPECT_TRUE(LogLines().first().contains("too large")) << LogLines().first().toStdString();
+  }
+  // The largest sizes there are still load.
+  InstallRecorder(Recorder, "text = 255x80\ngraphic = 1024x1024\ncell = 64x64\nchars = 256");
+  TOutputDevice device;
+  EXPECT_TRUE(LoadForUse(device, Recorder));
+  EXPECT_EQ(device.TextModeResolution().Width, 255u);
+}

@@ -58,7 +58,7 @@ TEST(Package, UnpacksIntoAWorkingInstallation) {
   run = RunProgram(ctl, {"render", app + "/data/scripts/demo.sd", "--frames", "2"});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out.count('\n'), 10) << run.Out.toStdString();
-  EXPECT_TRUE(run.Out.contains("Frame 2")) << run.Out.toStdString();
+  EXPECT_TRUE(run.Out.contains("Shown 00:00:00.192")) << run.Out.toStdString();  // frame 2
 }
 
 }  // namespace

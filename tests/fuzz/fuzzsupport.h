@@ -52,14 +52,28 @@ inline QString FuzzFile(const uint8_t* AData, size_t ASize, const QString& AName
   return path;
 }
 
-// An engine with the application's definition files, made once and kept. The
-// hang-up guard stops a block after one second.
+// Takes the built-ins that reach outside the process (start or end programs,
+// write files, play sounds, send messages or packets) out of an engine, so
+// that a fuzzed script cannot do harm. A target that evaluates scripts calls
+// it once the definitions are read.
+inline void FuzzDisarm(TPixmoraClass& AEngine) {
+  for (const char* name : {"Process.Execute", "Process.Terminate", "File.Write", "Sound.Play",
+                           "Message.Send", "Net.SendPacket", "LCD.Config"}) {
+    if (TScriptEngineElement* element = AEngine.ScriptEngineTree().Find(QString::fromLatin1(name)))
+      AEngine.ScriptEngineTree().Remove(element);
+  }
+  // The hang-up guard stops a block after one second.
+  AEngine.Interpreter().AntiHangUpProtection = true;
+  AEngine.Interpreter().AntiHangUpProtectionDelay = 1;
+}
+
+// An engine with the application's definition files, made once and kept, and
+// disarmed.
 inline TPixmoraClass& FuzzEngine() {
   static TPixmoraClass* engine = [] {
     auto* e = new TPixmoraClass(QStringLiteral(PIXMORA_APP_DIR));
     e->ReadScriptDefinitions();
-    e->Interpreter().AntiHangUpProtection = true;
-    e->Interpreter().AntiHangUpProtectionDelay = 1;
+    FuzzDisarm(*e);
     return e;
   }();
   return *engine;

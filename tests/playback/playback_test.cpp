@@ -3,11 +3,13 @@
 // transitions, run through `pixmoractl render` and the offline renderer.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <vector>
 
 #include "engine/framecycle.h"
@@ -195,13 +197,14 @@ TEST(Playback, TheDemonstrationPlaysItsScreensInTurn) {
   QProcess process;
   process.start(QStringLiteral(PIXMORA_APP_DIR) + "/pixmoractl",
                 {"render", QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd", "--frames",
-                 "360", "--format", "json"});
+                 "440", "--format", "json"});
   process.waitForFinished();
   ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
   const std::pair<const char*, const char*> signatures[] = {{"Pixmora clock", "Stopwatch"},
                                                             {"Display summary", "Display"},
                                                             {"Love", "Icons"},
-                                                            {"Pixmora news", "News"}};
+                                                            {"Pixmora news", "News"},
+                                                            {"CPU ", "System"}};
   QStringList played;
   QStringList previousNewsRows;
   int tickerMoves = 0;
@@ -218,8 +221,43 @@ TEST(Playback, TheDemonstrationPlaysItsScreensInTurn) {
       }
     }
   }
-  EXPECT_EQ(played, (QStringList{"Stopwatch", "Display", "Icons", "News", "Stopwatch"}));
+  EXPECT_EQ(played,
+            (QStringList{"Stopwatch", "Display", "Icons", "News", "System", "Stopwatch"}));
   EXPECT_GT(tickerMoves, 50);
+}
+
+TEST(Playback, TheDemonstrationShowsTheRealClockAndMachine) {
+  const QString demo = QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd";
+  const QString before = QDate::currentDate().toString(Qt::ISODate);
+  QProcess process;
+  process.start(QStringLiteral(PIXMORA_APP_DIR) + "/pixmoractl",
+                {"render", demo, "--frames", "1", "--format", "json"});
+  process.waitForFinished();
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QString after = QDate::currentDate().toString(Qt::ISODate);
+  const QJsonArray clock =
+      QJsonDocument::fromJson(process.readAllStandardOutput()).object()["rows"].toArray();
+  ASSERT_EQ(clock.size(), 4);
+  const QString dateRow = clock[3].toString();
+  EXPECT_TRUE(dateRow.startsWith(" " + before) || dateRow.startsWith(" " + after))
+      << dateRow.toStdString();
+
+  process.start(QStringLiteral(PIXMORA_APP_DIR) + "/pixmoractl",
+                {"render", demo, "--screen", "System", "--frames", "25", "--format", "json"});
+  process.waitForFinished();
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 25);
+  const QJsonArray rows = QJsonDocument::fromJson(lines.last()).object()["rows"].toArray();
+  ASSERT_EQ(rows.size(), 4);
+  const QRegularExpression load(QStringLiteral("^CPU \\d{1,3}%  Mem \\d{1,3}% *$"));
+  EXPECT_TRUE(load.match(rows[0].toString()).hasMatch()) << rows[0].toString().toStdString();
+  EXPECT_TRUE(rows[1].toString().startsWith("IP  ")) << rows[1].toString().toStdString();
+  // From the second collection that includes it, the traffic has a value.
+  const QRegularExpression traffic(QStringLiteral("^Net (\\d+ KB/s|\\.\\.\\.) *$"));
+  EXPECT_TRUE(traffic.match(rows[2].toString()).hasMatch()) << rows[2].toString().toStdString();
+  const QRegularExpression disk(QStringLiteral("^Disk \\d+ GB free"));
+  EXPECT_TRUE(disk.match(rows[3].toString()).hasMatch()) << rows[3].toString().toStdString();
 }
 
 // Fonts need a GUI application; the offscreen platform serves.

@@ -47,6 +47,22 @@ TEST(TextLayout, VerticalOffsetsAccumulateDownTheList) {
   EXPECT_EQ(rows, (QStringList{Padded(""), Padded("A"), Padded("B"), Padded("C")}));
 }
 
+TEST(TextLayout, RowsMovedPastTheLastBlockRowAreDropped) {
+  TRowEffectSet set;
+  set.ResetForScreen(false);
+  set.YOffset(1) = MaxRowOffset;
+  set.YOffset(2) = MaxRowOffset;
+  QStringList rows = {"A", "B", "C"};
+  ApplyRowLayout(rows, set, kColumns);
+  EXPECT_EQ(rows, QStringList{Padded("A")});
+  set.YOffset(1) = RowEffectRowCount - 2;  // B lands on the last row there is
+  set.YOffset(2) = 0;
+  rows = {"A", "B"};
+  ApplyRowLayout(rows, set, kColumns);
+  ASSERT_EQ(rows.size(), RowEffectRowCount);
+  EXPECT_EQ(rows.last(), Padded("B"));
+}
+
 TEST(TextLayout, LaterRowsOverwriteEarlierOnesAndEmptyRowsAreNotWritten) {
   TRowEffectSet set;
   set.ResetForScreen(false);

@@ -63,6 +63,10 @@ TEST(ScriptParser, SearchCharAtDepthZeroHasNoFallback) {
       {u"%f(a,b)", u',', 0, 0},
       {u"%f(a,b),c", u',', 0, 8},
       {u"'a,b',c", u',', 0, 6},
+      {u"':-)',1,2", u',', 0, 6},  // brackets inside a string are text
+      {u"'(','a(b'", u',', 0, 4},
+      {u"'f(x)','(','['", u',', 0, 7},
+      {u"'it''s (',x", u',', 0, 10},  // a doubled quote stays inside the string
       {u"abc", u',', 0, 0},
       {u"", u',', 0, 0},
   };
@@ -78,6 +82,20 @@ TEST(ScriptParser, SearchClosingBracketBothDirections) {
   EXPECT_EQ(Parser().SearchClosingBracket(code, round, 2, false), 2u);
   EXPECT_EQ(Parser().SearchClosingBracket(u"{a/}/}", {u'{', u'}'}, 1, true), 6u);
   EXPECT_EQ(Parser().SearchClosingBracket(u"(abc", round, 1, true), 0u);
+  // An unclosed nested bracket is passed over as a character.
+  EXPECT_EQ(Parser().SearchClosingBracket(u"a{b)c", round, 0, true), 4u);
+  EXPECT_EQ(Parser().SearchClosingBracket(u"a(b)c)", round, 0, true), 6u);
+}
+
+TEST(ScriptParser, SearchClosingBracketSurvivesAnyNesting) {
+  const TScriptCharacterPair round{u'(', u')'};
+  const int depth = 200000;
+  const QString deep =
+      QString(depth, QChar(u'(')) + QStringLiteral("x") + QString(depth + 1, QChar(u')'));
+  EXPECT_EQ(Parser().SearchClosingBracket(deep, round, 0, true), uint32_t(deep.size()));
+  EXPECT_EQ(Parser().SearchClosingBracket(deep, round, 0, false), 0u);
+  const QString open = QString(2000, QChar(u'{')) + QStringLiteral(")");
+  EXPECT_EQ(Parser().SearchClosingBracket(open, round, 0, true), uint32_t(open.size()));
 }
 
 TEST(ScriptParser, StringAndCommentEnds) {

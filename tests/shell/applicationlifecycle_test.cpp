@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "config/configbase.h"
 #include "device/outputdevice.h"
@@ -96,6 +97,36 @@ TEST_F(ApplicationLifeCycle, StepsAreLoggedAndTheWelcomeScriptShowsForItsDuratio
         "ProcessWelcomeScript()", "CreateSharedMemorySegment()", "BeginScriptProcessing()"})
     EXPECT_TRUE(log.contains(QString::fromLatin1(step))) << step;
   life.SaveOnClose(false);
+}
+
+TEST_F(ApplicationLifeCycle, ASignalDuringTheWelcomeScriptEndsTheStartUpWithOneShutdown) {
+  THeadlessUserInterface ui(nullptr, false);
+  TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+  TApplicationLifeCycle life(
+      engine, ui, TCommandLine(Options({"controller:recorder", "welcome:1", "delay:60"})));
+  QStringList log;
+  engine.OnStatusLog = [&log](const QString&, const QString& AText, TLogInterfaceEntryKind) {
+    log << AText;
+  };
+  // The signal handler's request arrives while the welcome script is shown.
+  QTimer::singleShot(300, [&] { EXPECT_FALSE(life.RequestShutdown()); });
+  QElapsedTimer clock;
+  clock.start();
+  int exitCode = -1;
+  EXPECT_FALSE(life.StartUp(exitCode));
+  EXPECT_LT(clock.elapsed(), 30000);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(life.ShutDownDone());
+  EXPECT_FALSE(engine.OutputDevice().Loaded());
+  EXPECT_FALSE(engine.FrameCycle().TimerActive());
+  // The settings were written once; start-up did not go on after the shutdown.
+  EXPECT_EQ(QDir(ConfigFolder()).entryList(QDir::Files).size(), 8);
+  EXPECT_EQ(log.filter("WriteConfig()").size(), 1);
+  EXPECT_EQ(log.filter("ProcessWelcomeScript()").size(), 1);
+  EXPECT_TRUE(log.filter("CreateSharedMemorySegment()").isEmpty());
+  EXPECT_TRUE(log.filter("BeginScriptProcessing()").isEmpty());
+  life.SaveOnClose(false);  // nothing more happens
+  EXPECT_EQ(log.filter("WriteConfig()").size(), 1);
 }
 
 TEST_F(ApplicationLifeCycle, AnUnreadableSettingsFileIsKeptBesideTheNewOne) {

@@ -275,6 +275,21 @@ TEST_F(FrameCycle, HorizontalFlipSwitchesHalfWay) {
   EXPECT_TRUE(fEngine.FrameState().FullRender);
 }
 
+TEST_F(FrameCycle, AFlipOfAnyStepSwitchesAndEndsTheChange) {
+  AddScreen("A", "'a'");
+  AddScreen("B", "'b'");
+  for (const int speed : {179, 180, 181, 360, 100000}) {
+    SCOPED_TRACE(speed);
+    Cycle().ChangeDisplay(0, false, false, true);
+    Cycle().RegisterTransition("B", "HorizontalFlip", speed);
+    Cycle().ChangeDisplay(1, false, true, true);
+    for (int frames = 0; Cycle().Transition().Running() && frames < 10; ++frames) Frame();
+    EXPECT_FALSE(Cycle().Transition().Running());
+    EXPECT_EQ(Cycle().CurrentScreenIndex(), 1);
+    EXPECT_FALSE(Cycle().ChangeInProgress());  // later screen changes are not ignored
+  }
+}
+
 TEST_F(FrameCycle, RemoteCommands) {
   AddScreen("A", "'a'");
   AddScreen("B", "'b'");

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "config/configbase.h"
 #include "files/packagefile.h"
@@ -151,4 +152,14 @@ TEST(LogEntryCallback, AcceptsOnlyWholeEntriesWhileAnEngineExists) {
     EXPECT_EQ(seen, QStringList({"Recorder: from the library", ": from the library"}));
   }
   EXPECT_EQ(StatusLog_AddEntryCallback(&entry), 0) << "the engine is gone";
+}
+
+TEST(LogEntryCallback, AKindTheEnumerationLacksCountsAsUnknown) {
+  TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+  for (const uint32_t kind : {4u, 7u, 0xFFFFFFFFu}) {
+    TLogInterfaceEntry entry{sizeof(TLogInterfaceEntry), ekInfo, u"Library", u"odd kind"};
+    std::memcpy(&entry.Kind, &kind, sizeof(kind));  // as a library may pass it
+    EXPECT_EQ(StatusLog_AddEntryCallback(&entry), 1);
+    EXPECT_EQ(engine.StatusLog().Item(engine.StatusLog().Count() - 1).Kind, ekUnknown) << kind;
+  }
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -65,5 +67,32 @@ class TReportedSettingsErrors {
  private:
   std::set<std::string> fSeen;
 };
+
+// Reads "settings.ini" of each folder in turn (the library's, then the
+// user's; empty names are skipped) into ASettings, a record with
+// Apply(text, errors); an error not reported since the last Clear goes to
+// AReport once.
+template <typename TSettings, typename TReport>
+void ReadControllerSettings(std::initializer_list<const std::string*> AFolders,
+                            TSettings& ASettings, TReportedSettingsErrors& AReported,
+                            TReport AReport) {
+  for (const std::string* folder : AFolders) {
+    if (folder->empty()) continue;
+    TSettingsText text;
+    std::string error;
+    if (!ReadSettingsFile(*folder + "settings.ini", text, error)) continue;
+    std::vector<std::string> errors = text.Errors;
+    ASettings.Apply(text, errors);
+    for (const std::string& line : errors)
+      if (AReported.IsNew(line)) AReport(line);
+  }
+}
+
+// Milliseconds of the monotonic clock, for the controllers' retry pauses.
+inline int64_t MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 }  // namespace pixmora::controller

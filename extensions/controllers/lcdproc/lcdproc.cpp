@@ -5,7 +5,6 @@
 // server reports become input codes. A server that is missing, goes away or
 // refuses a command is a status-log line and a new attempt after a growing
 // pause; no call waits on the network longer than a short time-out.
-#include <ctime>
 #include <deque>
 
 #include "glyphmatch.h"
@@ -14,17 +13,12 @@
 #include "lcdprocpicture.h"
 #include "lcdprocsettings.h"
 #include "settingsdialog.h"
+#include "settingsfile.h"
 #include "virtualdisplay.h"
 
 namespace pixmora::controller {
 
 namespace {
-
-int64_t NowMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // Pauses between attempts to reach the server: the first retry comes soon,
 // later ones less often, so a server that is gone costs almost nothing.
@@ -120,23 +114,15 @@ class TLcdprocDisplay : public TVirtualDisplay {
  protected:
   void SettingsChanged() override {
     fLcdproc = TLcdprocSettings();
-    for (const std::string* folder : {&fLibraryPath, &fConfigurationPath}) {
-      if (folder->empty()) continue;
-      TSettingsText text;
-      std::string error;
-      if (!ReadSettingsFile(*folder + "settings.ini", text, error)) continue;
-      std::vector<std::string> errors = text.Errors;
-      fLcdproc.Apply(text, errors);
-      for (const std::string& line : errors)
-        if (fReportedErrors.IsNew(line)) Log(ekAttention, line);
-    }
+    ReadControllerSettings({&fLibraryPath, &fConfigurationPath}, fLcdproc, fReportedErrors,
+                           [this](const std::string& ALine) { Log(ekAttention, ALine); });
   }
 
  private:
   std::string Address() const { return fLcdproc.Host + ":" + std::to_string(fLcdproc.Port); }
 
   bool Connect() {
-    fNextAttempt = NowMilliseconds() + fRetryPause;
+    fNextAttempt = MonotonicMilliseconds() + fRetryPause;
     TLcdprocAnswer hello;
     std::string error;
     if (!fConnection.Open(fLcdproc.Host, fLcdproc.Port, hello, error)) {
@@ -180,7 +166,7 @@ class TLcdprocDisplay : public TVirtualDisplay {
     fConnection.Close();
     if (!fReportedLoss) Log(ekError, AWhy + "; trying again");
     fReportedLoss = true;
-    fNextAttempt = NowMilliseconds() + fRetryPause;
+    fNextAttempt = MonotonicMilliseconds() + fRetryPause;
     fRetryPause = std::min(fRetryPause * 2, LongestRetryMilliseconds);
   }
 
@@ -202,7 +188,7 @@ class TLcdprocDisplay : public TVirtualDisplay {
   void Service() {
     if (!fInitialized) return;
     if (!fConnection.IsOpen()) {
-      if (NowMilliseconds() >= fNextAttempt) Connect();
+      if (MonotonicMilliseconds() >= fNextAttempt) Connect();
       return;
     }
     std::vector<TLcdprocAnswer> answers;

@@ -11,7 +11,6 @@
 // and the display keys of every controller we ship (text = 20x4, chars = 8,
 // backlight = 8, contrast = 8 steps ...).
 #include <algorithm>
-#include <ctime>
 
 #include "inputcodes.h"
 #include "matrixorbital.h"
@@ -24,12 +23,6 @@
 namespace pixmora::controller {
 
 namespace {
-
-int64_t NowMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // Pauses between attempts to open a port that is missing: short at first, so
 // a display plugged in again comes back at once, then a few seconds.
@@ -123,21 +116,13 @@ class TSerialDisplay : public TVirtualDisplay {
  protected:
   void SettingsChanged() override {
     fSerial = TSerialSettings();
-    for (const std::string* folder : {&fLibraryPath, &fConfigurationPath}) {
-      if (folder->empty()) continue;
-      TSettingsText text;
-      std::string error;
-      if (!ReadSettingsFile(*folder + "settings.ini", text, error)) continue;
-      std::vector<std::string> errors = text.Errors;
-      fSerial.Apply(text, errors);
-      for (const std::string& line : errors)
-        if (fReportedErrors.IsNew(line)) Log(ekAttention, line);
-    }
+    ReadControllerSettings({&fLibraryPath, &fConfigurationPath}, fSerial, fReportedErrors,
+                           [this](const std::string& ALine) { Log(ekAttention, ALine); });
   }
 
  private:
   bool Open() {
-    fNextAttempt = NowMilliseconds() + fRetryPause;
+    fNextAttempt = MonotonicMilliseconds() + fRetryPause;
     std::string error;
     if (!fPort.Open(fSerial.Device, fSerial.BaudRate, error)) {
       Lost("cannot open " + error);
@@ -163,7 +148,7 @@ class TSerialDisplay : public TVirtualDisplay {
     fPort.Close();
     if (!fReportedLoss) Log(ekError, AWhy + "; trying again");
     fReportedLoss = true;
-    fNextAttempt = NowMilliseconds() + fRetryPause;
+    fNextAttempt = MonotonicMilliseconds() + fRetryPause;
     fRetryPause = std::min(fRetryPause * 2, LongestRetryMilliseconds);
   }
 
@@ -179,7 +164,7 @@ class TSerialDisplay : public TVirtualDisplay {
   void Service() {
     if (!fInitialized) return;
     if (!fPort.IsOpen()) {
-      if (NowMilliseconds() >= fNextAttempt) Open();
+      if (MonotonicMilliseconds() >= fNextAttempt) Open();
       return;
     }
     std::string bytes, error;
