@@ -1,0 +1,12 @@
+// What the desktop tests share: one widget application (offscreen).
+#pragma once
+
+#include <QApplication>
+
+inline void EnsureWidgetApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "test_ui";
+  static char* argv[] = {name, nullptr};
+  static QApplication application(argc, argv);
+}
