@@ -39,8 +39,8 @@ bool LocalSocketAnswers(const QByteArray& APath, bool AAbstract) {
 bool WaylandReachable() {
   const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
   if (name.isEmpty()) return false;
-  const QString path = name.startsWith(u'/') ? name
-                                              : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + name;
+  const QString path =
+      name.startsWith(u'/') ? name : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + name;
   return LocalSocketAnswers(QFile::encodeName(path), false);
 }
 
@@ -65,7 +65,8 @@ bool XReachable() {
   if (::getaddrinfo(host.toUtf8().constData(), port.constData(), &hints, &found) != 0) return false;
   bool connected = false;
   for (addrinfo* entry = found; entry && !connected; entry = entry->ai_next) {
-    const int fd = ::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol);
+    const int fd =
+        ::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol);
     if (fd < 0) continue;
     timeval timeout{0, RemoteConnectTimeout * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
@@ -78,6 +79,8 @@ bool XReachable() {
 
 }  // namespace
 
-bool DisplayServerReachable() { return WaylandReachable() || XReachable(); }
+bool DisplayServerReachable() {
+  return WaylandReachable() || XReachable();
+}
 
 }  // namespace pixmora::platform

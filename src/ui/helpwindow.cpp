@@ -23,7 +23,8 @@ bool THelpWindow::ShowPage(const QString& AFile) {
   QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
   if (!anchor.isEmpty()) url.setFragment(anchor);
   const bool markdown = path.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive);
-  fBrowser->setSource(url, markdown ? QTextDocument::MarkdownResource : QTextDocument::HtmlResource);
+  fBrowser->setSource(url,
+                      markdown ? QTextDocument::MarkdownResource : QTextDocument::HtmlResource);
   show();
   raise();
   return true;

@@ -124,7 +124,8 @@ void TMainWindow::CreatePages() {
   fScriptPage->OnHelp = [this](const QString& AName) { ShowCommandHelp(AName); };
   fScriptPage->OnCollectionChanged = [this] { UpdateStatusBar(); };
   connect(&fScriptPage->Editor(), &QPlainTextEdit::textChanged, this, [this] { ScheduleRedraw(); });
-  connect(&fScriptPage->ScreenList(), &QListWidget::currentRowChanged, this, [this] { ScheduleRedraw(); });
+  connect(&fScriptPage->ScreenList(), &QListWidget::currentRowChanged, this,
+          [this] { ScheduleRedraw(); });
   fOptionsPage->OnSectionChanged = [this](TConfigManager* ASection) { SectionChanged(ASection); };
   fOptionsPage->OnControllerChanged = [this] { ControllerChanged(); };
 
@@ -143,26 +144,28 @@ void TMainWindow::CreateActions() {
   bar->setMovable(false);
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   QMenu* file = menuBar()->addMenu(tr("&Collection"));
-  const auto action = [this](const QString& AName, const QString& AText, QStyle::StandardPixmap AIcon,
-                             const QKeySequence& AKey, auto AHandler) {
+  const auto action = [this](const QString& AName, const QString& AText,
+                             QStyle::StandardPixmap AIcon, const QKeySequence& AKey,
+                             auto AHandler) {
     auto* a = new QAction(style()->standardIcon(AIcon), AText, this);
     a->setObjectName(AName);
     if (!AKey.isEmpty()) a->setShortcut(AKey);
     connect(a, &QAction::triggered, this, AHandler);
     return a;
   };
-  QAction* newAction = action(QStringLiteral("Scr_New"), tr("New"), QStyle::SP_FileIcon, QKeySequence::New,
-                              [this] { fScriptPage->NewCollection(); });
+  QAction* newAction = action(QStringLiteral("Scr_New"), tr("New"), QStyle::SP_FileIcon,
+                              QKeySequence::New, [this] { fScriptPage->NewCollection(); });
   QAction* open = action(QStringLiteral("Scr_Open"), tr("Open…"), QStyle::SP_DialogOpenButton,
                          QKeySequence::Open, [this] { fScriptPage->OpenCollection(); });
   QAction* save = action(QStringLiteral("Scr_Save"), tr("Save"), QStyle::SP_DialogSaveButton,
                          QKeySequence::Save, [this] { fScriptPage->SaveCollection(); });
-  QAction* saveAs = action(QStringLiteral("Scr_SaveAs"), tr("Save as…"), QStyle::SP_DialogSaveButton,
-                           QKeySequence::SaveAs, [this] { fScriptPage->SaveCollectionAs(); });
+  QAction* saveAs =
+      action(QStringLiteral("Scr_SaveAs"), tr("Save as…"), QStyle::SP_DialogSaveButton,
+             QKeySequence::SaveAs, [this] { fScriptPage->SaveCollectionAs(); });
   QAction* import = action(QStringLiteral("Scr_Import"), tr("Import…"), QStyle::SP_ArrowDown, {},
                            [this] { fScriptPage->ImportScripts(); });
-  QAction* exportAction = action(QStringLiteral("Scr_Export"), tr("Export…"), QStyle::SP_ArrowUp, {},
-                                 [this] { fScriptPage->ExportScripts(); });
+  QAction* exportAction = action(QStringLiteral("Scr_Export"), tr("Export…"), QStyle::SP_ArrowUp,
+                                 {}, [this] { fScriptPage->ExportScripts(); });
   QAction* quit = action(QStringLiteral("Quit"), tr("Quit"), QStyle::SP_DialogCloseButton,
                          QKeySequence::Quit, [this] { close(); });
   file->addActions({newAction, open, save, saveAs});
@@ -171,8 +174,8 @@ void TMainWindow::CreateActions() {
   file->addSeparator();
   file->addAction(quit);
 
-  QAction* check = action(QStringLiteral("ScrCheckErrors"), tr("Check"), QStyle::SP_DialogApplyButton,
-                          QKeySequence(Qt::Key_F9), [this] {
+  QAction* check = action(QStringLiteral("ScrCheckErrors"), tr("Check"),
+                          QStyle::SP_DialogApplyButton, QKeySequence(Qt::Key_F9), [this] {
                             fPages->setCurrentWidget(fScriptPage);
                             fScriptPage->CheckScript();
                           });
@@ -182,22 +185,25 @@ void TMainWindow::CreateActions() {
   fPauseAction = action(QStringLiteral("Btn_Pause"), tr("Pause"), QStyle::SP_MediaPause,
                         QKeySequence(Qt::Key_F6), [this] { TogglePause(); });
   fPauseAction->setCheckable(true);
-  QAction* previous = action(QStringLiteral("Btn_Previous"), tr("Previous"), QStyle::SP_MediaSkipBackward,
-                             QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { StepScreen(-1); });
+  QAction* previous =
+      action(QStringLiteral("Btn_Previous"), tr("Previous"), QStyle::SP_MediaSkipBackward,
+             QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { StepScreen(-1); });
   QAction* next = action(QStringLiteral("Btn_Next"), tr("Next"), QStyle::SP_MediaSkipForward,
                          QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { StepScreen(1); });
   fPreviewAction = action(QStringLiteral("Btn_Preview"), tr("Preview"), QStyle::SP_DesktopIcon, {},
                           [this] { TogglePreview(); });
   fPreviewAction->setCheckable(true);
-  QAction* help = action(QStringLiteral("Btn_Help"), tr("Help"), QStyle::SP_DialogHelpButton, {}, [this] {
-    const QString language = fEngine->Config().Application()->Language();
-    const QString folder = fEngine->ApplicationDirectory() + QStringLiteral("/data/help/");
-    if (!fHelp->ShowPage(folder + QStringLiteral("info_") + language + QStringLiteral(".htm")) &&
-        !fHelp->ShowPage(folder + QStringLiteral("builtins.md")))
-      MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
-                 Text(QStringLiteral("Message_NoHelpAvailaible"), tr("No help is available.")), mbbOK,
-                 mbiHint, mbrOK);
-  });
+  QAction* help =
+      action(QStringLiteral("Btn_Help"), tr("Help"), QStyle::SP_DialogHelpButton, {}, [this] {
+        const QString language = fEngine->Config().Application()->Language();
+        const QString folder = fEngine->ApplicationDirectory() + QStringLiteral("/data/help/");
+        if (!fHelp->ShowPage(folder + QStringLiteral("info_") + language +
+                             QStringLiteral(".htm")) &&
+            !fHelp->ShowPage(folder + QStringLiteral("builtins.md")))
+          MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
+                     Text(QStringLiteral("Message_NoHelpAvailaible"), tr("No help is available.")),
+                     mbbOK, mbiHint, mbrOK);
+      });
   bar->addActions({open, save});
   bar->addSeparator();
   bar->addActions({check, fRunAction, fPauseAction});
@@ -234,11 +240,15 @@ void TMainWindow::ConnectEngine() {
   refresh.DrawLCDPreviewScreen = [this] {
     fPreviewPicture->DrawLCDPreviewScreen(fEngine->OutputDevice().Capabilities());
   };
-  fPreviewPicture->OnDraw = [this](const TDisplayBuffer& APicture) { fPreview->ShowPicture(APicture); };
+  fPreviewPicture->OnDraw = [this](const TDisplayBuffer& APicture) {
+    fPreview->ShowPicture(APicture);
+  };
   fPreview->OnPasteMarking = [this](const QString& AText) {
     fScriptPage->Editor().PasteStringToLine(AText);
   };
-  fPreview->Running = [this] { return fEngine->FrameCycle().Running() && !fEngine->FrameCycle().Paused(); };
+  fPreview->Running = [this] {
+    return fEngine->FrameCycle().Running() && !fEngine->FrameCycle().Paused();
+  };
   fPreview->TogglePause = [this] { TogglePause(); };
 
   TDeviceControl& device = engine.DeviceControl();
@@ -378,7 +388,8 @@ void TMainWindow::UpdateRunActions() {
   const TFrameCycle& cycle = fEngine->FrameCycle();
   fRunAction->setChecked(cycle.Running());
   fRunAction->setText(cycle.Running() ? tr("Stop") : tr("Run"));
-  fRunAction->setIcon(style()->standardIcon(cycle.Running() ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+  fRunAction->setIcon(
+      style()->standardIcon(cycle.Running() ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
   fPauseAction->setEnabled(cycle.Running());
   fPauseAction->setChecked(cycle.Paused());
   fPreviewAction->setChecked(fEngine->Config().Window()->Preview()->Enabled());
@@ -446,7 +457,8 @@ void TMainWindow::SectionChanged(TConfigManager* ASection) {
     fScriptPage->Editor().ApplyFont();
     fScriptPage->Editor().Recolour();
     fEngine->Interpreter().AntiHangUpProtection = config.Scripting()->AntiHangUpProtection();
-    fEngine->Interpreter().AntiHangUpProtectionDelay = config.Scripting()->AntiHangUpProtectionDelay();
+    fEngine->Interpreter().AntiHangUpProtectionDelay =
+        config.Scripting()->AntiHangUpProtectionDelay();
   } else if (ASection == config.Window()) {
     fPreview->ApplySettings();
     UpdateRunActions();
@@ -472,7 +484,10 @@ void TMainWindow::ShowCommandHelp(const QString& AName) {
     // Library functions bring their help beside the library; the rest is ours.
     QString folder = fEngine->ApplicationDirectory() + QStringLiteral("/data/help/");
     if (const auto* library = element->As<TScriptFunctionImplementationFunction>())
-      folder = QFileInfo(fEngine->ApplicationDirectory() + u'/' + library->ImplementationLibraryPath).path() + u'/';
+      folder =
+          QFileInfo(fEngine->ApplicationDirectory() + u'/' + library->ImplementationLibraryPath)
+              .path() +
+          u'/';
     if (fHelp->ShowPage(folder + page)) return;
   }
   MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),

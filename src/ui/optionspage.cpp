@@ -42,12 +42,16 @@ QString Caption(const QString& AName) {
   for (int i = 0; i < AName.size(); ++i) {
     const QChar c = AName.at(i);
     if (i > 0 && c.isUpper() && !AName.at(i - 1).isUpper()) text += u' ';
-    text += i > 0 && c.isUpper() && (i + 1 < AName.size() && AName.at(i + 1).isLower()) ? c.toLower() : c;
+    text += i > 0 && c.isUpper() && (i + 1 < AName.size() && AName.at(i + 1).isLower())
+                ? c.toLower()
+                : c;
   }
   return text;
 }
 
-bool IsColorProperty(const QString& AName) { return AName.endsWith(QStringLiteral("Color")); }
+bool IsColorProperty(const QString& AName) {
+  return AName.endsWith(QStringLiteral("Color"));
+}
 
 }  // namespace
 
@@ -114,7 +118,8 @@ QWidget* TOptionsPage::SectionPage(TConfigManager* ASection, const QStringList& 
   page->setObjectName(QStringLiteral("Opt_") + ASection->GetSectionName());
   auto* form = new QFormLayout(page);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  AddProperties(ASection, ASection, form, ASkipped, QStringLiteral("Opt_") + ASection->GetSectionName());
+  AddProperties(ASection, ASection, form, ASkipped,
+                QStringLiteral("Opt_") + ASection->GetSectionName());
   return page;
 }
 
@@ -189,12 +194,14 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       const auto paint = [button](int AWord) {
         const QColor colour = ColorOfWord(AWord);
         button->setText(colour.name());
-        button->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                  .arg(colour.name(), colour.lightness() < 128 ? "white" : "black"));
+        button->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2;")
+                .arg(colour.name(), colour.lightness() < 128 ? "white" : "black"));
       };
       paint(value.toInt());
       connect(button, &QPushButton::clicked, this, [this, AObject, property, write, paint] {
-        const QColor chosen = QColorDialog::getColor(ColorOfWord(property.read(AObject).toInt()), this);
+        const QColor chosen =
+            QColorDialog::getColor(ColorOfWord(property.read(AObject).toInt()), this);
         if (!chosen.isValid()) return;
         const int word = chosen.red() + chosen.green() * 256 + chosen.blue() * 65536;
         paint(word);
@@ -223,9 +230,8 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       auto* edit = new QLineEdit(value.value<TConfigEncodedString>());
       edit->setObjectName(objectName);
       edit->setEchoMode(QLineEdit::Password);
-      connect(edit, &QLineEdit::editingFinished, this, [edit, write] {
-        write(QVariant::fromValue(TConfigEncodedString(edit->text())));
-      });
+      connect(edit, &QLineEdit::editingFinished, this,
+              [edit, write] { write(QVariant::fromValue(TConfigEncodedString(edit->text()))); });
       AForm->addRow(Caption(name), edit);
     } else if (type == QMetaType::QString) {
       auto* edit = new QLineEdit(value.toString());
@@ -262,9 +268,10 @@ QWidget* TOptionsPage::ControllerPage() {
   layout->addWidget(fControllerInfo, 1);
   auto* device = new QGroupBox(tr("Device settings"));
   auto* form = new QFormLayout(device);
-  AddProperties(fEngine.Config().Device(), fEngine.Config().Device(), form,
-                {QStringLiteral("ControllerWorkingDirectory"), QStringLiteral("ControllerLocation")},
-                QStringLiteral("Opt_Device"));
+  AddProperties(
+      fEngine.Config().Device(), fEngine.Config().Device(), form,
+      {QStringLiteral("ControllerWorkingDirectory"), QStringLiteral("ControllerLocation")},
+      QStringLiteral("Opt_Device"));
   layout->addWidget(device);
   ReloadControllers();
 
@@ -289,7 +296,8 @@ void TOptionsPage::ReloadControllers() {
   if (!fControllers) return;
   fControllers->clear();
   const QString active = fEngine.Config().Device()->ControllerWorkingDirectory();
-  for (const TAvailaibleControllerLibrary& library : fEngine.DeviceControl().AvailableControllers()) {
+  for (const TAvailaibleControllerLibrary& library :
+       fEngine.DeviceControl().AvailableControllers()) {
     auto* item = new QTreeWidgetItem(fControllers);
     item->setText(0, library.Name.isEmpty() ? library.WorkingDirectory : library.Name);
     item->setText(1, library.Version);
@@ -316,10 +324,11 @@ void TOptionsPage::ShowControllerInfo() {
     return;
   }
   // The controller's own page in the user's language, else its general one.
-  const QString folder = fEngine.ApplicationDirectory() + u'/' + item->data(2, Qt::UserRole).toString();
+  const QString folder =
+      fEngine.ApplicationDirectory() + u'/' + item->data(2, Qt::UserRole).toString();
   const QString language = fEngine.Config().Application()->Language();
-  for (const QString& name : {QStringLiteral("info_") + language + QStringLiteral(".htm"),
-                              QStringLiteral("info.htm")}) {
+  for (const QString& name :
+       {QStringLiteral("info_") + language + QStringLiteral(".htm"), QStringLiteral("info.htm")}) {
     if (QFileInfo::exists(folder + name)) {
       fControllerInfo->setSource(QUrl::fromLocalFile(folder + name));
       return;
@@ -335,7 +344,8 @@ QWidget* TOptionsPage::FileAssociationPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(new QLabel(tr("Open these files with Pixmora from the file manager:")));
-  const auto add = [this, layout](TFileAssociationKind AKind, const QString& AName, const QString& AText) {
+  const auto add = [this, layout](TFileAssociationKind AKind, const QString& AName,
+                                  const QString& AText) {
     auto* box = new QCheckBox(AText);
     box->setObjectName(AName);
     TFileAssociation association(fEngine.ApplicationDirectory());

@@ -23,7 +23,9 @@
 namespace {
 
 QRgb RgbOf(const TLCDPreviewPicture::TColorF& AColor) {
-  const auto channel = [](double AValue) { return std::clamp(int(std::lround(AValue * 255.0)), 0, 255); };
+  const auto channel = [](double AValue) {
+    return std::clamp(int(std::lround(AValue * 255.0)), 0, 255);
+  };
   return qRgb(channel(AColor.Red), channel(AColor.Green), channel(AColor.Blue));
 }
 
@@ -54,7 +56,9 @@ TConfigPreviewWindow& TPreviewWindow::Settings() const {
   return *fEngine.Config().Window()->Preview();
 }
 
-void TPreviewWindow::WriteWindowSection() { fEngine.Config().Window()->Write(); }
+void TPreviewWindow::WriteWindowSection() {
+  fEngine.Config().Window()->Write();
+}
 
 QSize TPreviewWindow::WindowedSize(int AWidth, int AHeight, int AZoom) {
   return {AWidth * AZoom + 2, AHeight * AZoom + 2};
@@ -102,8 +106,8 @@ QImage TPreviewWindow::ComposeImage(const TDisplayBuffer& APicture) const {
   TOutputDevice& device = fEngine.OutputDevice();
   const TOutputDeviceCapabilities capabilities = device.Capabilities();
   const bool color = capabilities & dcColorMode;
-  const bool inverted = Settings().Inverted() !=
-                        (fEngine.DeviceControl().ScriptInverted() && (capabilities & dcGraphicMode));
+  const bool inverted = Settings().Inverted() != (fEngine.DeviceControl().ScriptInverted() &&
+                                                  (capabilities & dcGraphicMode));
   const bool vertical = fEngine.Config().Device()->VerticalOutput();
   const auto graphicWidth = int(device.GraphicModeResolution().Width);
   const int bufferWidth = int(APicture.Width());
@@ -167,7 +171,8 @@ void TPreviewWindow::ApplySettings() {
     fZoom = std::clamp(int(settings.Zoom()), 1, MaxZoom);
     const QSize size = WindowedSize(int(width), int(height), fZoom);
     QPoint position(settings.X(), settings.Y());
-    if (screen) position = KeepOnMonitor(position, size, screen->geometry(), screen->availableGeometry());
+    if (screen)
+      position = KeepOnMonitor(position, size, screen->geometry(), screen->availableGeometry());
     setFixedSize(size);
     move(position);
   }
@@ -287,7 +292,8 @@ void TPreviewWindow::FinishMarking() {
 }
 
 void TPreviewWindow::keyPressEvent(QKeyEvent* AEvent) {
-  if (AEvent->key() == Qt::Key_F10 && AEvent->modifiers().testFlag(Qt::ShiftModifier) && !fMarking) {
+  if (AEvent->key() == Qt::Key_F10 && AEvent->modifiers().testFlag(Qt::ShiftModifier) &&
+      !fMarking) {
     UpdateMenu();
     fMenu->popup(mapToGlobal(QPoint(10, 10)));
     return;
@@ -322,10 +328,12 @@ void TPreviewWindow::SaveToFile() {
   QString filter;
   const QString filename = QFileDialog::getSaveFileName(
       this, tr("Save the display picture"), fEngine.ApplicationDirectory(),
-      QStringLiteral("Windows Bitmap [ *.bmp ] (*.bmp);;Joint Photographic Experts Group [*.jpg] (*.jpg)"),
+      QStringLiteral(
+          "Windows Bitmap [ *.bmp ] (*.bmp);;Joint Photographic Experts Group [*.jpg] (*.jpg)"),
       &filter);
   if (!filename.isEmpty())
-    fPreviewPicture.SaveLCDPreviewToFile(filename, filter.contains(QStringLiteral("bmp")) ? 1 : 2, true);
+    fPreviewPicture.SaveLCDPreviewToFile(filename, filter.contains(QStringLiteral("bmp")) ? 1 : 2,
+                                         true);
   if (wasRunning && TogglePause) TogglePause();
 }
 
@@ -350,23 +358,26 @@ void TPreviewWindow::BuildMenu() {
     });
     action->setCheckable(true);
   };
-  add(QStringLiteral("LCDP_Foreground"), tr("Foreground"),
-      [this] { ChooseColor(&TConfigPreviewWindow::ForeColor, &TConfigPreviewWindow::SetForeColor); });
-  add(QStringLiteral("LCDP_Background"), tr("Background"),
-      [this] { ChooseColor(&TConfigPreviewWindow::BackColor, &TConfigPreviewWindow::SetBackColor); });
+  add(QStringLiteral("LCDP_Foreground"), tr("Foreground"), [this] {
+    ChooseColor(&TConfigPreviewWindow::ForeColor, &TConfigPreviewWindow::SetForeColor);
+  });
+  add(QStringLiteral("LCDP_Background"), tr("Background"), [this] {
+    ChooseColor(&TConfigPreviewWindow::BackColor, &TConfigPreviewWindow::SetBackColor);
+  });
   add(QStringLiteral("LCDP_Mark"), tr("Mark Color"), [this] {
     ChooseColor(&TConfigPreviewWindow::SelectionColor, &TConfigPreviewWindow::SetSelectionColor);
   });
   fMenu->addSeparator();
-  toggle(QStringLiteral("LCDP_Brightness"), tr("Brightness"), &TConfigPreviewWindow::EmulateBrightness,
-         &TConfigPreviewWindow::SetEmulateBrightness, false);
+  toggle(QStringLiteral("LCDP_Brightness"), tr("Brightness"),
+         &TConfigPreviewWindow::EmulateBrightness, &TConfigPreviewWindow::SetEmulateBrightness,
+         false);
   toggle(QStringLiteral("LCDP_Contrast"), tr("Contrast"), &TConfigPreviewWindow::EmulateContrast,
          &TConfigPreviewWindow::SetEmulateContrast, false);
   fMenu->addSeparator();
   auto* zoomGroup = new QActionGroup(fMenu);
   for (int zoom = 1; zoom <= MaxZoom; ++zoom) {
-    QAction* action = add(QStringLiteral("LCDP_Zoom_%1x").arg(zoom), QStringLiteral("%1x").arg(zoom),
-                          [this, zoom] {
+    QAction* action = add(QStringLiteral("LCDP_Zoom_%1x").arg(zoom),
+                          QStringLiteral("%1x").arg(zoom), [this, zoom] {
                             Settings().SetZoom(quint16(zoom));
                             WriteWindowSection();
                             ApplySettings();
@@ -385,7 +396,8 @@ void TPreviewWindow::BuildMenu() {
   toggle(QStringLiteral("LCDP_HideTaskbarEntry"), tr("Hide Taskbar Entry"),
          &TConfigPreviewWindow::HideTaskBarEntry, &TConfigPreviewWindow::SetHideTaskBarEntry, true);
   toggle(QStringLiteral("LCDP_EmulateInputDevice"), tr("Emulate input device"),
-         &TConfigPreviewWindow::EmulateInputDevice, &TConfigPreviewWindow::SetEmulateInputDevice, false);
+         &TConfigPreviewWindow::EmulateInputDevice, &TConfigPreviewWindow::SetEmulateInputDevice,
+         false);
   fMenu->addSeparator();
   add(QStringLiteral("LCDP_SaveToFile"), tr("SaveToFile"), [this] { SaveToFile(); });
 }
@@ -409,7 +421,8 @@ void TPreviewWindow::UpdateMenu() {
   find("LCDP_Brightness")->setChecked(settings.EmulateBrightness());
   find("LCDP_Contrast")->setChecked(settings.EmulateContrast());
   for (int zoom = 1; zoom <= MaxZoom; ++zoom)
-    fMenu->findChild<QAction*>(QStringLiteral("LCDP_Zoom_%1x").arg(zoom))->setChecked(settings.Zoom() == zoom);
+    fMenu->findChild<QAction*>(QStringLiteral("LCDP_Zoom_%1x").arg(zoom))
+        ->setChecked(settings.Zoom() == zoom);
   find("LCDP_Fullscreen")->setChecked(settings.FullScreen());
   find("LCDP_InvertLCD")->setChecked(settings.Inverted());
   find("LCDP_OnTop")->setChecked(settings.TopMost());

@@ -19,7 +19,7 @@ QTextCharFormat FormatOf(const TCharProperty& AProperty) {
   format.setForeground(AProperty.Color);
   format.setBackground(AProperty.BackColor);
   format.setFontWeight(AProperty.Style.testFlag(TCustomConfigurationItem::fsBold) ? QFont::Bold
-                                                                                   : QFont::Normal);
+                                                                                  : QFont::Normal);
   format.setFontItalic(AProperty.Style.testFlag(TCustomConfigurationItem::fsItalic));
   format.setFontUnderline(AProperty.Style.testFlag(TCustomConfigurationItem::fsUnderline));
   format.setFontStrikeOut(AProperty.Style.testFlag(TCustomConfigurationItem::fsStrikeOut));
@@ -75,13 +75,17 @@ QIcon TCompletionPopup::IconFor(const TCompletionEntry& AEntry) const {
   const bool plugin = element && element->InheritsFrom(&TScriptPluginFunction::ClassInfo);
   if (AEntry.IsNamespace && !plugin) return LetterIcon(u'N', QColor(0x60, 0x60, 0x60));
   if (!element) return {};
-  if (element->InheritsFrom(&TScriptVariable::ClassInfo)) return LetterIcon(u'V', QColor(0x1e, 0x7b, 0x34));
-  if (element->InheritsFrom(&TScriptColor::ClassInfo)) return LetterIcon(u'C', QColor(0xb0, 0x40, 0x90));
-  if (element->InheritsFrom(&TScriptList::ClassInfo)) return LetterIcon(u'L', QColor(0x20, 0x70, 0x90));
+  if (element->InheritsFrom(&TScriptVariable::ClassInfo))
+    return LetterIcon(u'V', QColor(0x1e, 0x7b, 0x34));
+  if (element->InheritsFrom(&TScriptColor::ClassInfo))
+    return LetterIcon(u'C', QColor(0xb0, 0x40, 0x90));
+  if (element->InheritsFrom(&TScriptList::ClassInfo))
+    return LetterIcon(u'L', QColor(0x20, 0x70, 0x90));
   if (element->InheritsFrom(&TScriptUserdefinedFunction::ClassInfo))
     return LetterIcon(u'U', QColor(0xc0, 0x70, 0x10));
   if (plugin) return LetterIcon(u'P', QColor(0x80, 0x30, 0x30));
-  if (element->InheritsFrom(&TScriptBlock::ClassInfo)) return LetterIcon(u'#', QColor(0x2e, 0x8b, 0x57));
+  if (element->InheritsFrom(&TScriptBlock::ClassInfo))
+    return LetterIcon(u'#', QColor(0x2e, 0x8b, 0x57));
   return LetterIcon(u'F', QColor(0x20, 0x4a, 0xa0));
 }
 
@@ -251,10 +255,13 @@ void TScriptEditor::CursorMoved() {
   if (fBaseProperties.size() != size_t(document()->characterCount() - 1)) return;
   fUpdating = true;
   std::vector<int> touched = fMarked;
-  for (const int position : fMarked) fHighlighter->Properties[size_t(position)] = fBaseProperties[size_t(position)];
-  fMarked = fColoring.MarkPartners(toPlainText(), textCursor().position(), fHighlighter->Properties);
+  for (const int position : fMarked)
+    fHighlighter->Properties[size_t(position)] = fBaseProperties[size_t(position)];
+  fMarked =
+      fColoring.MarkPartners(toPlainText(), textCursor().position(), fHighlighter->Properties);
   touched.insert(touched.end(), fMarked.begin(), fMarked.end());
-  for (const int position : touched) fHighlighter->rehighlightBlock(document()->findBlock(position));
+  for (const int position : touched)
+    fHighlighter->rehighlightBlock(document()->findBlock(position));
   fUpdating = false;
 }
 
@@ -283,8 +290,9 @@ void TScriptEditor::PasteStringToLine(const QString& AText) {
 
 void TScriptEditor::ShowCompletion(QChar ATrigger) {
   const bool shown = EditingShownScreen ? EditingShownScreen() : true;
-  fPopup->Show(fCompletion.Entries(TextBeforeCursor(), ATrigger, CurrentBlockMode(), shown, TabWidth),
-               cursorRect());
+  fPopup->Show(
+      fCompletion.Entries(TextBeforeCursor(), ATrigger, CurrentBlockMode(), shown, TabWidth),
+      cursorRect());
 }
 
 void TScriptEditor::InsertCompletion(const TCompletionEntry& AEntry, bool AUpToBracket) {
@@ -315,8 +323,10 @@ void TScriptEditor::ShowParameterTip(bool AForced) {
     return;
   }
   const QPoint at = viewport()->mapToGlobal(cursorRect().bottomRight() + QPoint(3, 1));
-  QToolTip::showText(at, QStringLiteral("<b>%1</b><br>%2").arg(tip.Caption.toHtmlEscaped(),
-                                                              tip.Text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))),
+  QToolTip::showText(at,
+                     QStringLiteral("<b>%1</b><br>%2")
+                         .arg(tip.Caption.toHtmlEscaped(),
+                              tip.Text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))),
                      this);
 }
 
@@ -348,7 +358,8 @@ void TScriptEditor::ToggleComment() {
     bool strongNeeded = trimmed.startsWith(TScriptParser::WeakComment);
     for (int i = start; i < start + text.size() && size_t(i) < fBaseProperties.size(); ++i)
       if (fBaseProperties[size_t(i)].Tag == ckCommentBeginDelimiter) strongNeeded = true;
-    const QChar delimiter = strongNeeded ? TScriptParser::StrongComment : TScriptParser::WeakComment;
+    const QChar delimiter =
+        strongNeeded ? TScriptParser::StrongComment : TScriptParser::WeakComment;
     edit.setPosition(start + int(text.size()));
     edit.insertText(QString(delimiter));
     edit.setPosition(selection ? start : start + firstBlank);
@@ -363,7 +374,8 @@ void TScriptEditor::ToggleComment() {
 }
 
 void TScriptEditor::InsertNewLineSnippet() {
-  const auto* function = fTree.Find<TScriptInternalFunction>(QStringLiteral("Common.CreateNewLine"));
+  const auto* function =
+      fTree.Find<TScriptInternalFunction>(QStringLiteral("Common.CreateNewLine"));
   if (!function) return;
   const auto mode = TScriptBaseFunctionParameterMode(CurrentBlockMode());
   QString code = function->Compile(function->Name(), TabWidth, mode, nullptr, ctScriptCode);

@@ -43,8 +43,9 @@ TScriptPage::TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
   setObjectName(QStringLiteral("ScriptPage"));
   fScreenList = new QListWidget;
   fScreenList->setObjectName(QStringLiteral("Scr_List"));
-  fEditor = new TScriptEditor(AEngine.ScriptEngineTree(), AEngine.Parser(),
-                              *AEngine.Config().Scripting(), *AEngine.Config().SyntaxHighlighting());
+  fEditor =
+      new TScriptEditor(AEngine.ScriptEngineTree(), AEngine.Parser(), *AEngine.Config().Scripting(),
+                        *AEngine.Config().SyntaxHighlighting());
   fEditor->Capabilities = [this] { return fEngine.OutputDevice().Capabilities(); };
   fEditor->EditingShownScreen = [this] {
     return SelectedScreen() == fEngine.FrameCycle().CurrentScreenIndex;
@@ -72,7 +73,8 @@ TScriptPage::TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
     connect(b, &QToolButton::clicked, this, AAction);
     buttons->addWidget(b);
   };
-  button(QStringLiteral("Scr_Add"), QStringLiteral("+"), tr("Add a screen"), [this] { AddScreen(); });
+  button(QStringLiteral("Scr_Add"), QStringLiteral("+"), tr("Add a screen"),
+         [this] { AddScreen(); });
   button(QStringLiteral("Scr_Delete"), QStringLiteral("−"), tr("Delete the screen"),
          [this] { DeleteScreen(); });
   button(QStringLiteral("Scr_Rename"), tr("Rename"), tr("Rename the screen"), [this] {
@@ -85,7 +87,8 @@ TScriptPage::TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
     if (ok) RenameScreen(title);
   });
   button(QStringLiteral("Scr_Up"), QStringLiteral("▲"), tr("Move up"), [this] { MoveScreen(-1); });
-  button(QStringLiteral("Scr_Down"), QStringLiteral("▼"), tr("Move down"), [this] { MoveScreen(1); });
+  button(QStringLiteral("Scr_Down"), QStringLiteral("▼"), tr("Move down"),
+         [this] { MoveScreen(1); });
   buttons->addStretch();
   screensLayout->addLayout(buttons);
 
@@ -112,7 +115,8 @@ TScriptPage::TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
   connect(fEditor, &QPlainTextEdit::textChanged, this, &TScriptPage::EditorChanged);
   connect(fErrors, &QListWidget::itemClicked, this, &TScriptPage::ErrorClicked);
   connect(fErrors, &QListWidget::itemActivated, this, &TScriptPage::ErrorClicked);
-  connect(fFunctionTree, &QTreeWidget::itemDoubleClicked, this, &TScriptPage::FunctionTreeActivated);
+  connect(fFunctionTree, &QTreeWidget::itemDoubleClicked, this,
+          &TScriptPage::FunctionTreeActivated);
   connect(fEditor, &TScriptEditor::HelpRequested, this, [this](const QString& AName) {
     if (OnHelp) OnHelp(AName);
   });
@@ -130,7 +134,8 @@ void TScriptPage::Reload() {
   for (int i = 0; i < screens.Count(); ++i) fScreenList->addItem(screens.Screen(i)->title);
   fLoading = false;
   if (fFunctionTree->topLevelItemCount() == 0) FillFunctionTree();
-  SelectScreen(std::clamp(fEngine.FrameCycle().CurrentScreenIndex, 0, std::max(screens.Count() - 1, 0)));
+  SelectScreen(
+      std::clamp(fEngine.FrameCycle().CurrentScreenIndex, 0, std::max(screens.Count() - 1, 0)));
   if (screens.Count() == 0) {
     fLoading = true;
     fEditor->clear();
@@ -146,7 +151,9 @@ void TScriptPage::SelectScreen(int AIndex) {
     fScreenList->setCurrentRow(AIndex);
 }
 
-int TScriptPage::SelectedScreen() const { return fScreenList->currentRow(); }
+int TScriptPage::SelectedScreen() const {
+  return fScreenList->currentRow();
+}
 
 void TScriptPage::ScreenSelected(int ARow) {
   if (fLoading) return;
@@ -189,7 +196,9 @@ QStringList TScriptPage::CheckScript() {
   cycle.ChangeDisplay(selected, false, true, false);
   TScriptInterpreter& interpreter = fEngine.Interpreter();
   const QString script = screen->cfg;
-  interpreter.PositionToLine = [script](uint32_t APosition) { return PositionToLine(script, APosition); };
+  interpreter.PositionToLine = [script](uint32_t APosition) {
+    return PositionToLine(script, APosition);
+  };
   interpreter.ErrorCheckRunning = true;
   QStringList rows, graphicRows;
   try {
@@ -201,8 +210,9 @@ QStringList TScriptPage::CheckScript() {
   interpreter.PositionToLine = nullptr;
   fErrorLines = interpreter.ScriptErrorList;
   if (fErrorLines.isEmpty())
-    fUserInterface.ShowHint(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
-                            Text(QStringLiteral("Message_SE_NoErrorsFound"), tr("No errors found.")));
+    fUserInterface.ShowHint(
+        QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
+        Text(QStringLiteral("Message_SE_NoErrorsFound"), tr("No errors found.")));
   UpdateErrorList();
   if (shown != selected) cycle.ChangeDisplay(shown, false, true, false);
   return fErrorLines;
@@ -215,9 +225,10 @@ void TScriptPage::UpdateErrorList() {
     for (const QString& line : fErrorLines) {
       const qsizetype hash = line.indexOf(u'#');
       const int type = line.section(u'#', 0, 0).section(u',', 1, 1).toInt();
-      auto* item = new QListWidgetItem(
-          style()->standardIcon(type == 0 ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning),
-          hash >= 0 ? line.mid(hash + 1) : line);
+      auto* item =
+          new QListWidgetItem(style()->standardIcon(type == 0 ? QStyle::SP_MessageBoxCritical
+                                                              : QStyle::SP_MessageBoxWarning),
+                              hash >= 0 ? line.mid(hash + 1) : line);
       item->setData(Qt::UserRole, line.section(u',', 0, 0).toInt());
       fErrors->addItem(item);
     }
@@ -297,8 +308,8 @@ bool TScriptPage::OpenCollection(const QString& AFilename) {
   if (filename.isEmpty()) return false;
   QString error;
   if (!fCollection.Open(filename, true, &error)) {
-    fUserInterface.ShowError(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")),
-                             error);
+    fUserInterface.ShowError(
+        QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")), error);
     return false;
   }
   fEngine.SetScreens(&fCollection.Screens(), QFileInfo(fCollection.CollectionFilename()).path());
@@ -313,8 +324,8 @@ bool TScriptPage::SaveCollection() {
   if (fCollection.CollectionFilename().isEmpty()) return SaveCollectionAs();
   QString error;
   if (fCollection.Save(error)) return true;
-  fUserInterface.ShowError(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")),
-                           error);
+  fUserInterface.ShowError(
+      QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")), error);
   return false;
 }
 
@@ -327,14 +338,15 @@ bool TScriptPage::SaveCollectionAs(const QString& AFilename) {
   if (filename.isEmpty()) return false;
   QString error;
   if (fCollection.SaveAs(filename, error)) return true;
-  fUserInterface.ShowError(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")),
-                           error);
+  fUserInterface.ShowError(
+      QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")), error);
   return false;
 }
 
 void TScriptPage::ImportScripts() {
   const QString filename = QFileDialog::getOpenFileName(
-      this, tr("Import scripts"), fEngine.Config().Session()->Path.UserSpecific.Script, CollectionFilter);
+      this, tr("Import scripts"), fEngine.Config().Session()->Path.UserSpecific.Script,
+      CollectionFilter);
   if (filename.isEmpty()) return;
   fCollection.Import(filename);
   Reload();
@@ -347,7 +359,8 @@ void TScriptPage::ExportScripts() {
   if (titles.isEmpty() && fScreenList->currentItem()) titles << fScreenList->currentItem()->text();
   if (titles.isEmpty()) return;
   const QString filename = QFileDialog::getSaveFileName(
-      this, tr("Export scripts"), fEngine.Config().Session()->Path.UserSpecific.Script, CollectionFilter);
+      this, tr("Export scripts"), fEngine.Config().Session()->Path.UserSpecific.Script,
+      CollectionFilter);
   if (filename.isEmpty()) return;
   fCollection.Export(titles, filename);
 }
@@ -375,8 +388,9 @@ void TScriptPage::RenameScreen(const QString& ATitle) {
   const QString title = ATitle.trimmed();
   if (!screen || title.isEmpty() || title == screen->title) return;
   if (fCollection.Screens().Find(title)) {
-    fUserInterface.ShowError(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")),
-                             tr("A screen named \"%1\" exists already.").arg(title));
+    fUserInterface.ShowError(
+        QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")),
+        tr("A screen named \"%1\" exists already.").arg(title));
     return;
   }
   screen->title = title;

@@ -20,8 +20,8 @@ class TUserInterface;
 class TScriptPage : public QWidget {
   Q_OBJECT
  public:
-  TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection, TUserInterface& AUserInterface,
-              QWidget* AParent = nullptr);
+  TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
+              TUserInterface& AUserInterface, QWidget* AParent = nullptr);
 
   // Fills the screen list and the function tree from the loaded collection.
   void Reload();

@@ -37,15 +37,17 @@ QColor TSyntaxColoring::ColorFromWord(int AValue) {
   return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-QColor TSyntaxColoring::FontColor() const { return ColorFromWord(fStyles.Font()->Color()); }
+QColor TSyntaxColoring::FontColor() const {
+  return ColorFromWord(fStyles.Font()->Color());
+}
 
 QColor TSyntaxColoring::EditorBackground() const {
   const TConfigSyntaxHighlightingItem* area = fStyles.NoScriptArea();
   return area->BackColorEnabled() ? ColorFromWord(area->BackColor()) : QColor(Qt::white);
 }
 
-TCharProperty TSyntaxColoring::Resolve(const TConfigSyntaxHighlightingItem* AItem,
-                                       bool AForceStyle, int ABlockMode, int AClass) const {
+TCharProperty TSyntaxColoring::Resolve(const TConfigSyntaxHighlightingItem* AItem, bool AForceStyle,
+                                       int ABlockMode, int AClass) const {
   TCharProperty property;
   property.Color = AItem->ForeColorEnabled() ? ColorFromWord(AItem->ForeColor()) : FontColor();
   property.BackColor =
@@ -76,7 +78,8 @@ std::vector<TCharProperty> TSyntaxColoring::Colour(const QString& AText, bool AE
                                                    TOutputDeviceCapabilities ACapabilities) const {
   const int length = int(AText.size());
   std::vector<TCharProperty> properties(
-      size_t(length), AEnabled ? Resolve(fStyles.NoScriptArea(), false, 0, ckUnspecified) : Plain(0));
+      size_t(length),
+      AEnabled ? Resolve(fStyles.NoScriptArea(), false, 0, ckUnspecified) : Plain(0));
   if (!AEnabled) return properties;
 
   const auto markKeywords = [&](const TSegment& ASegment, qsizetype ABegin, qsizetype AEnd,
@@ -124,8 +127,10 @@ void TSyntaxColoring::ColourArea(const QString& AText, int ABlockMode, int AFirs
         SetRange(AProperties, i, AEnd, Plain(ABlockMode));
         return;
       }
-      SetRange(AProperties, i, i + 1, Resolve(fStyles.Text(), false, ABlockMode, ckStringBeginDelimiter));
-      SetRange(AProperties, i + 1, closeIndex, Resolve(fStyles.Text(), false, ABlockMode, ckString));
+      SetRange(AProperties, i, i + 1,
+               Resolve(fStyles.Text(), false, ABlockMode, ckStringBeginDelimiter));
+      SetRange(AProperties, i + 1, closeIndex,
+               Resolve(fStyles.Text(), false, ABlockMode, ckString));
       SetRange(AProperties, closeIndex, closeIndex + 1,
                Resolve(fStyles.Text(), false, ABlockMode, ckStringEndDelimiter));
       i = closeIndex + 1;
@@ -138,7 +143,8 @@ void TSyntaxColoring::ColourArea(const QString& AText, int ABlockMode, int AFirs
       if (!closed) closeIndex = AEnd;
       SetRange(AProperties, i, i + 1,
                Resolve(fStyles.Comment(), false, ABlockMode, ckCommentBeginDelimiter));
-      SetRange(AProperties, i + 1, closeIndex, Resolve(fStyles.Comment(), false, ABlockMode, ckComment));
+      SetRange(AProperties, i + 1, closeIndex,
+               Resolve(fStyles.Comment(), false, ABlockMode, ckComment));
       if (closed)
         SetRange(AProperties, closeIndex, closeIndex + 1,
                  Resolve(fStyles.Comment(), false, ABlockMode, ckCommentEndDelimiter));
@@ -146,10 +152,12 @@ void TSyntaxColoring::ColourArea(const QString& AText, int ABlockMode, int AFirs
       continue;
     }
     if (c == u'%') {
-      const int32_t open = fParser.SearchCharEx(TScriptParser::FunctionOpen, text, uint32_t(i), false);
+      const int32_t open =
+          fParser.SearchCharEx(TScriptParser::FunctionOpen, text, uint32_t(i), false);
       const int openIndex = int(open) - 1;
       if (open > 0 && openIndex < AEnd && openIndex > i + 1) {
-        SetRange(AProperties, i, openIndex, Resolve(fStyles.Command(), false, ABlockMode, ckUnspecified));
+        SetRange(AProperties, i, openIndex,
+                 Resolve(fStyles.Command(), false, ABlockMode, ckUnspecified));
         i = openIndex;
         continue;
       }
@@ -158,7 +166,8 @@ void TSyntaxColoring::ColourArea(const QString& AText, int ABlockMode, int AFirs
       continue;
     }
     if (c == TScriptParser::FunctionOpen || c == TScriptParser::FunctionClose)
-      SetRange(AProperties, i, i + 1, Resolve(fStyles.Parenthesis(), false, ABlockMode, ckUnspecified));
+      SetRange(AProperties, i, i + 1,
+               Resolve(fStyles.Parenthesis(), false, ABlockMode, ckUnspecified));
     else if (c == TScriptParser::BlockOpen || c == TScriptParser::BlockClose)
       SetRange(AProperties, i, i + 1,
                Resolve(fStyles.BraceParenthesis(), false, ABlockMode, ckUnspecified));

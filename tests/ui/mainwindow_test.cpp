@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../support/testapplication.h"
 #include "config/configbase.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
@@ -21,7 +22,6 @@
 #include "ui/scripteditor.h"
 #include "ui/scriptpage.h"
 #include "uitestsupport.h"
-#include "../support/testapplication.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ class MainWindow : public ::testing::Test {
     file.write(Collection);
     file.close();
     fWindow = std::make_unique<TMainWindow>(
-        TCommandLine({"configpath:" + UserFolder(), "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) +
-                                                        "/data/scripts/demo.sd",
+        TCommandLine({"configpath:" + UserFolder(),
+                      "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd",
                       "controller:preview", "welcome:0"}),
         QStringLiteral(PIXMORA_APP_DIR));
     fWindow->Unattended = true;
@@ -107,7 +107,8 @@ TEST_F(MainWindow, OpenTypeCompleteCheckAndRun) {
   QTest::keyClicks(&popup, "alignr");
   QTest::keyClick(&popup, Qt::Key_Return);
   EXPECT_FALSE(popup.isVisible());
-  EXPECT_TRUE(editor.toPlainText().contains("%Format.AlignRight(")) << editor.toPlainText().toStdString();
+  EXPECT_TRUE(editor.toPlainText().contains("%Format.AlignRight("))
+      << editor.toPlainText().toStdString();
   const TScreenData* counter = fWindow->LifeCycle().Collection().Screens().Screen(0);
   EXPECT_TRUE(counter->cfg.contains("%Format.AlignRight(")) << "the edit reaches the collection";
   EXPECT_TRUE(fWindow->LifeCycle().Collection().Modified());
@@ -121,7 +122,8 @@ TEST_F(MainWindow, OpenTypeCompleteCheckAndRun) {
   EXPECT_TRUE(errors.first().startsWith("4,")) << errors.first().toStdString();
   QListWidget& list = page.ErrorList();
   ASSERT_TRUE(list.isVisible());
-  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualItemRect(list.item(0)).center());
   EXPECT_EQ(editor.textCursor().blockNumber(), 3);
   // Another screen hides the list; the good one checks clean with a hint.
   page.SelectScreen(0);

@@ -25,7 +25,8 @@ QChar Letter(const TCharProperty& AProperty, const TSyntaxColoring& AColoring,
   };
   if (AProperty.Tag == ckSegmentDelimiter) return u'g';
   if (AProperty.Tag >= ckStringBeginDelimiter && AProperty.Tag <= ckStringEndDelimiter) return u's';
-  if (AProperty.Tag >= ckCommentBeginDelimiter && AProperty.Tag <= ckCommentEndDelimiter) return u'c';
+  if (AProperty.Tag >= ckCommentBeginDelimiter && AProperty.Tag <= ckCommentEndDelimiter)
+    return u'c';
   if (AProperty == AColoring.Resolve(AStyles.NoScriptArea(), false, 0, ckUnspecified)) return u'n';
   if (AProperty.Color == colour(AStyles.Command())) return u'k';
   if (AProperty.Color == colour(AStyles.Parenthesis())) return u'b';
@@ -49,7 +50,8 @@ TEST(SyntaxColoring, SnippetsGetTheClassesOfTheLanguage) {
   const std::vector<TColoringCase> cases = {
       {"call with string", "#TextMode%A.B('x')#EndTextMode", Both,
        "gggggggggkkkkbsssbgggggggggggg"},
-      {"comment runs to the closing delimiter", "#Header/x/a#EndHeader", Both, "gggggggcccpgggggggggg"},
+      {"comment runs to the closing delimiter", "#Header/x/a#EndHeader", Both,
+       "gggggggcccpgggggggggg"},
       {"open comment runs to the area end", "#Header°xa#EndHeader", Both, "gggggggcccgggggggggg"},
       {"open string stays plain", "#Header'ab#EndHeader", Both, "gggggggpppgggggggggg"},
       {"percent before bracket is no call", "#Header%(#EndHeader", Both, "gggggggpbgggggggggg"},
@@ -94,7 +96,8 @@ TEST(SyntaxColoring, PartnersOfTheCharacterAtTheCursorAreMarked) {
 }
 
 TEST(SyntaxColoring, BlockModeAtTheCursor) {
-  const QString text = QStringLiteral("#Header\nA\n#EndHeader\n#TextMode\nB\n#EndTextMode\n#GfxMode\nC");
+  const QString text =
+      QStringLiteral("#Header\nA\n#EndHeader\n#TextMode\nB\n#EndTextMode\n#GfxMode\nC");
   EXPECT_EQ(TSyntaxColoring::BlockModeAt(text, int(text.indexOf(u'A'))), ebmHeader);
   EXPECT_EQ(TSyntaxColoring::BlockModeAt(text, int(text.indexOf(u'B'))), ebmTextMode);
   EXPECT_EQ(TSyntaxColoring::BlockModeAt(text, int(text.indexOf(u'C'))), ebmGfxMode);
