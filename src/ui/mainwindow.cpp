@@ -126,6 +126,10 @@ void TMainWindow::CreatePages() {
   connect(&fScriptPage->Editor(), &QPlainTextEdit::textChanged, this, [this] { ScheduleRedraw(); });
   connect(&fScriptPage->ScreenList(), &QListWidget::currentRowChanged, this,
           [this] { ScheduleRedraw(); });
+  // Settings also change elsewhere (the preview's menu): the page shows them afresh.
+  connect(fPages, &QTabWidget::currentChanged, this, [this](int AIndex) {
+    if (fStarted && fPages->widget(AIndex) == fOptionsPage) fOptionsPage->Reload();
+  });
   fOptionsPage->OnSectionChanged = [this](TConfigManager* ASection) { SectionChanged(ASection); };
   fOptionsPage->OnControllerChanged = [this] { ControllerChanged(); };
 

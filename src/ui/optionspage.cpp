@@ -28,6 +28,7 @@
 #include "device/outputdevice.h"
 #include "engine/pixmoraclass.h"
 #include "files/fileassociation.h"
+#include "files/languagelist.h"
 
 namespace {
 
@@ -216,6 +217,8 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       if (type == QMetaType::UInt) minimum = 0;
       if (type == QMetaType::UShort) minimum = 0, maximum = 65535;
       if (type == QMetaType::UChar) minimum = 0, maximum = 255;
+      for (const TRange& range : KnownRanges)
+        if (name == QLatin1String(range.Name)) minimum = range.Minimum, maximum = range.Maximum;
       spin->setRange(minimum, maximum);
       spin->setValue(value.toInt());
       spin->setKeyboardTracking(false);
@@ -233,6 +236,18 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       connect(edit, &QLineEdit::editingFinished, this,
               [edit, write] { write(QVariant::fromValue(TConfigEncodedString(edit->text()))); });
       AForm->addRow(Caption(name), edit);
+    } else if (type == QMetaType::QString && name == QStringLiteral("Language")) {
+      // The languages the interface texts come in; a change counts from the next start.
+      auto* combo = new QComboBox;
+      combo->setObjectName(objectName);
+      for (const TLanguage& language :
+           ReadLanguageList(fEngine.ApplicationDirectory() + QStringLiteral("/data/localization.xml")))
+        combo->addItem(language.Name);
+      if (combo->findText(value.toString()) < 0) combo->addItem(value.toString());
+      combo->setCurrentText(value.toString());
+      connect(combo, &QComboBox::currentTextChanged, this,
+              [write](const QString& AText) { write(AText); });
+      AForm->addRow(Caption(name), combo);
     } else if (type == QMetaType::QString) {
       auto* edit = new QLineEdit(value.toString());
       edit->setObjectName(objectName);

@@ -38,6 +38,9 @@ int WordOfColor(const QColor& AColor) {
   return AColor.red() + AColor.green() * 256 + AColor.blue() * 65536;
 }
 
+// How long the window rests before its new place is written.
+constexpr int PlaceWriteDelay = 500;
+
 }  // namespace
 
 TPreviewWindow::TPreviewWindow(TPixmoraClass& AEngine, TLCDPreviewPicture& APicture)
@@ -49,6 +52,9 @@ TPreviewWindow::TPreviewWindow(TPixmoraClass& AEngine, TLCDPreviewPicture& APict
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::ArrowCursor);
   setFocusPolicy(Qt::StrongFocus);
+  fPlaceWriteTimer.setSingleShot(true);
+  fPlaceWriteTimer.setInterval(PlaceWriteDelay);
+  connect(&fPlaceWriteTimer, &QTimer::timeout, this, [this] { WriteWindowSection(); });
   BuildMenu();
 }
 
@@ -115,6 +121,21 @@ QImage TPreviewWindow::ComposeImage(const TDisplayBuffer& APicture) const {
   const QRgb foreground = RgbOf(fPreviewPicture.Foreground);
   const QRgb background = RgbOf(fPreviewPicture.Background);
 
+  // Colour displays show the script's contrast and backlight when emulated.
+  const TConfigPreviewWindow& settings = Settings();
+  const bool emulate = color && (settings.EmulateContrast() || settings.EmulateBrightness());
+  const TDeviceControl& control = fEngine.DeviceControl();
+  const TDisplayBuffer& display = fEngine.DisplayBuffer();
+  const auto EmulatedColor = [&](QRgb ARgb) {
+    double red = qRed(ARgb) / 256.0, green = qGreen(ARgb) / 256.0, blue = qBlue(ARgb) / 256.0;
+    display.AdjustColorToContrast(&device, settings.EmulateContrast(), control.GetLCDContrastOn(),
+                                  control.GetLCDContrast(), 0, 0, 0, red, green, blue);
+    display.AdjustColorToBrightness(&device, settings.EmulateBrightness(), control.GetLCDLightOn(),
+                                    control.GetLCDBrightness(), red, green, blue);
+    const auto channel = [](double AValue) { return std::clamp(int(AValue * 256.0), 0, 255); };
+    return qRgb(channel(red), channel(green), channel(blue));
+  };
+
   QImage image(int(width), int(height), QImage::Format_RGB32);
   for (int y = 0; y < int(height); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -128,8 +149,9 @@ QImage TPreviewWindow::ComposeImage(const TDisplayBuffer& APicture) const {
       }
       const TControllerInterfaceBitmapPixel& pixel = pixels[index];
       if (color) {
-        const QRgb rgb = qRgb(pixel.Red, pixel.Green, pixel.Blue);
-        line[x] = inverted ? (~rgb | 0xFF000000u) : rgb;
+        QRgb rgb = qRgb(pixel.Red, pixel.Green, pixel.Blue);
+        if (inverted) rgb = ~rgb | 0xFF000000u;
+        line[x] = emulate ? EmulatedColor(rgb) : rgb;
       } else {
         const bool lit = TDisplayBuffer::EncodeColor(pixel.Red, pixel.Green, pixel.Blue) != 0;
         line[x] = lit != inverted ? foreground : background;
@@ -310,7 +332,7 @@ void TPreviewWindow::moveEvent(QMoveEvent* AEvent) {
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (QScreen* screen = QGuiApplication::screenAt(frameGeometry().center()))
     settings.SetMonitor(int(std::max<qsizetype>(screens.indexOf(screen), 0)));
-  WriteWindowSection();
+  fPlaceWriteTimer.start();
 }
 
 void TPreviewWindow::ChooseColor(int (TConfigPreviewWindow::*AGetter)() const,

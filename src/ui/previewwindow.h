@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -89,6 +90,8 @@ class TPreviewWindow : public QWidget {
   bool fDragging = false;
   QPoint fDragOffset;
   bool fApplying = false;
+  // Dragging moves the window often; its place is written once it rests.
+  QTimer fPlaceWriteTimer;
   // The last input code sent, so repeats are sent once.
   uint32_t fLastInput = 0xFFFFFFFF;
   int fLastInputType = -1;

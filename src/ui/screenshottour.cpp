@@ -32,7 +32,12 @@ void Save(QWidget& AWidget, const QString& AFilename) {
 void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
   QDir().mkpath(AFolder);
   TConfigPreviewWindow* preview = AWindow.Engine().Config().Window()->Preview();
-  if (!preview->Enabled()) AWindow.TogglePreview();
+  // A bigger preview than the first run's zoom 1, so the picture can be read.
+  preview->SetZoom(3);
+  if (!preview->Enabled())
+    AWindow.TogglePreview();
+  else
+    AWindow.Preview().ApplySettings();
   AWindow.Preview().move(AWindow.geometry().right() - AWindow.Preview().width() - 40,
                          AWindow.geometry().bottom() - AWindow.Preview().height() - 60);
   QTabWidget& pages = AWindow.Pages();
@@ -61,12 +66,15 @@ void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
   };
   *steps << [&, AFolder] {
     Save(AWindow, AFolder + QStringLiteral("/completion.png"));
-    AWindow.ScriptPage().Editor().CompletionPopup().hide();
-    AWindow.ScriptPage().Editor().undo();
+    // A mistake, so the check has something to list.
+    TScriptEditor& editor = AWindow.ScriptPage().Editor();
+    editor.CompletionPopup().hide();
+    editor.insertPlainText(QStringLiteral("Allign('x')"));
     AWindow.ScriptPage().CheckScript();
   };
   *steps << [&, AFolder] {
     Save(AWindow, AFolder + QStringLiteral("/check.png"));
+    AWindow.ToggleRun(true);
     pages.setCurrentIndex(1);
   };
   *steps << [&, AFolder] {
