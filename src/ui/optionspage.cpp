@@ -54,6 +54,18 @@ bool IsColorProperty(const QString& AName) {
   return AName.endsWith(QStringLiteral("Color"));
 }
 
+// Settings whose range is narrower than their type's.
+struct TRange {
+  const char* Name;
+  int Minimum, Maximum;
+};
+constexpr TRange KnownRanges[] = {
+    {"Zoom", 1, 4},
+    {"Monitor", 0, 15},
+    {"Size", 6, 72},
+    {"AntiHangUpProtectionDelay", 1, 3600},
+};
+
 }  // namespace
 
 TOptionsPage::TOptionsPage(TPixmoraClass& AEngine, QWidget* AParent)
@@ -240,8 +252,8 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       // The languages the interface texts come in; a change counts from the next start.
       auto* combo = new QComboBox;
       combo->setObjectName(objectName);
-      for (const TLanguage& language :
-           ReadLanguageList(fEngine.ApplicationDirectory() + QStringLiteral("/data/localization.xml")))
+      for (const TLanguage& language : ReadLanguageList(fEngine.ApplicationDirectory() +
+                                                        QStringLiteral("/data/localization.xml")))
         combo->addItem(language.Name);
       if (combo->findText(value.toString()) < 0) combo->addItem(value.toString());
       combo->setCurrentText(value.toString());
