@@ -8,5 +8,7 @@ inline void EnsureWidgetApplication() {
   static int argc = 1;
   static char name[] = "test_ui";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
+  // Never destroyed: at exit Qt's own input devices may be gone before it,
+  // and its destructor would reach them.
+  new QApplication(argc, argv);
 }
