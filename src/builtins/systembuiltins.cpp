@@ -71,7 +71,7 @@ QString EvaluateDisplay(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   const TPropertyArgument property = TakeProperty(call);
   if (property.Value == u"LCDfps")
-    return call.Finish(QString::number(AEngine.FrameCycle().LastFrameRate));
+    return call.Finish(QString::number(AEngine.FrameCycle().LastFrameRate()));
   const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
   const double ratio = screen ? screen->devicePixelRatio() : 0;
   std::optional<int64_t> value;

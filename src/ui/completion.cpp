@@ -31,7 +31,7 @@ std::vector<TCompletionEntry> TCompletion::Entries(QStringView ABefore, QChar AT
 
   QSet<QString> seen;
   for (TLeafReference* reference = fTree.LeafReference(); reference; reference = reference->Next) {
-    auto* element = static_cast<TScriptEngineElement*>(reference->Leaf);
+    auto* element = static_cast<TScriptEngineElement*>(reference->Leaf.get());
     if (!element || element->Obsolete()) continue;
     const bool isBlock = element->InheritsFrom(&TScriptBlock::ClassInfo);
     if (blocks != isBlock) continue;

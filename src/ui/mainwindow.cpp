@@ -233,12 +233,6 @@ void TMainWindow::ConnectEngine() {
   engine.StatusLog().OnAdded = [this](const TStatusLogItem& AItem) {
     if (fStarted) fStatusPage->AddLogItem(AItem);
   };
-  TFrameCycle::THooks& hooks = engine.FrameCycle().Hooks;
-  hooks.RunStateChanged = [this](bool ARunning) { RunStateChanged(ARunning); };
-  hooks.ShowFrameRate = [this](const QString& AText) { ShowFrameRate(AText); };
-  hooks.Quit = [this] { close(); };
-  hooks.Minimize = [this] { showMinimized(); };
-
   TDisplayRefresh& refresh = engine.Refresh();
   refresh.PreviewMarking = [this] { return fPreviewPicture->RectStarted; };
   refresh.CopyToPreviewBuffer = [this] { fPreviewPicture->CopyToPreviewBuffer(); };
@@ -389,6 +383,14 @@ void TMainWindow::RunStateChanged(bool) {
   UpdateStatusBar();
 }
 
+void TMainWindow::Minimize() {
+  showMinimized();
+}
+
+void TMainWindow::Quit() {
+  close();
+}
+
 void TMainWindow::ShowFrameRate(const QString& AText) {
   fFrameRate->setText(AText);
   UpdateStatusBar();
@@ -407,7 +409,7 @@ void TMainWindow::UpdateRunActions() {
 
 void TMainWindow::UpdateStatusBar() {
   const TFrameCycle& cycle = fEngine->FrameCycle();
-  const TScreenData* screen = fLifeCycle->Collection().Screens().Screen(cycle.CurrentScreenIndex);
+  const TScreenData* screen = fLifeCycle->Collection().Screens().Screen(cycle.CurrentScreenIndex());
   QString state = cycle.Paused() ? tr("paused") : cycle.Running() ? tr("running") : tr("stopped");
   fScreenLabel->setText(screen ? tr("Screen: %1 (%2)").arg(screen->title, state) : tr("No screen"));
   QString controller = fEngine->Config().Device()->ControllerWorkingDirectory();
@@ -424,7 +426,7 @@ void TMainWindow::ToggleRun(bool ARun) {
   if (ARun && !cycle.Running()) {
     // The screen selected in the list is the one that runs.
     const int selected = fScriptPage->SelectedScreen();
-    if (selected >= 0) cycle.CurrentScreenIndex = selected;
+    if (selected >= 0) cycle.SetCurrentScreenIndex(selected);
   }
   cycle.Btn_ToggleClick(ARun);
   UpdateRunActions();
@@ -442,7 +444,7 @@ void TMainWindow::StepScreen(int ADelta) {
   TFrameCycle& cycle = fEngine->FrameCycle();
   const int count = cycle.ScreenCount();
   if (count == 0) return;
-  const int index = ((cycle.CurrentScreenIndex + ADelta) % count + count) % count;
+  const int index = ((cycle.CurrentScreenIndex() + ADelta) % count + count) % count;
   cycle.ChangeDisplay(index, false, true, true);
   if (!cycle.Running()) cycle.DrawDisplayStatus();
   fScriptPage->SelectScreen(index);

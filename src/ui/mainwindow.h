@@ -58,9 +58,12 @@ class TMainWindow : public QMainWindow, public TUserInterface {
                      TLogInterfaceEntryKind AKind) override;
   void IncomingMessageAlert(bool AAlertRunning, bool ABlink) override;
   void MessageQueueChanged() override;
-  // The engine's run state and frame rate (the run button and the status bar).
-  void RunStateChanged(bool ARunning);
-  void ShowFrameRate(const QString& AText);
+  // The engine's run state and frame rate (the run button and the status bar),
+  // and the remote commands that hide the window and end the program.
+  void RunStateChanged(bool ARunning) override;
+  void ShowFrameRate(const QString& AText) override;
+  void Minimize() override;
+  void Quit() override;
 
   // Without a user at the screen (tests, scripted screenshots) boxes are not
   // shown: the safe answer is taken and the box is kept in Messages.

@@ -48,7 +48,7 @@ TScriptPage::TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
                         *AEngine.Config().SyntaxHighlighting());
   fEditor->Capabilities = [this] { return fEngine.OutputDevice().Capabilities(); };
   fEditor->EditingShownScreen = [this] {
-    return SelectedScreen() == fEngine.FrameCycle().CurrentScreenIndex;
+    return SelectedScreen() == fEngine.FrameCycle().CurrentScreenIndex();
   };
   fErrors = new QListWidget;
   fErrors->setObjectName(QStringLiteral("Scr_Errors"));
@@ -135,7 +135,7 @@ void TScriptPage::Reload() {
   fLoading = false;
   if (fFunctionTree->topLevelItemCount() == 0) FillFunctionTree();
   SelectScreen(
-      std::clamp(fEngine.FrameCycle().CurrentScreenIndex, 0, std::max(screens.Count() - 1, 0)));
+      std::clamp(fEngine.FrameCycle().CurrentScreenIndex(), 0, std::max(screens.Count() - 1, 0)));
   if (screens.Count() == 0) {
     fLoading = true;
     fEditor->clear();
@@ -191,7 +191,7 @@ QStringList TScriptPage::CheckScript() {
   TScreenData* screen = fCollection.Screens().Screen(selected);
   if (!screen) return {};
   if (cycle.Running()) cycle.Btn_ToggleClick(false);
-  const int shown = cycle.CurrentScreenIndex;
+  const int shown = cycle.CurrentScreenIndex();
   fCheckedScreen = selected;
   cycle.ChangeDisplay(selected, false, true, false);
   TScriptInterpreter& interpreter = fEngine.Interpreter();
@@ -407,10 +407,10 @@ void TScriptPage::MoveScreen(int ADelta) {
   std::swap(screens[size_t(from)], screens[size_t(to)]);
   TFrameCycle& cycle = fEngine.FrameCycle();
   // The screen shown stays the one shown.
-  if (cycle.CurrentScreenIndex == from)
-    cycle.CurrentScreenIndex = to;
-  else if (cycle.CurrentScreenIndex == to)
-    cycle.CurrentScreenIndex = from;
+  if (cycle.CurrentScreenIndex() == from)
+    cycle.SetCurrentScreenIndex(to);
+  else if (cycle.CurrentScreenIndex() == to)
+    cycle.SetCurrentScreenIndex(from);
   fCollection.SetChanged(true);
   fLoading = true;
   QListWidgetItem* item = fScreenList->takeItem(from);

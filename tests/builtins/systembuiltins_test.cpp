@@ -39,7 +39,9 @@ class SystemBuiltins : public BuiltinFixture {
 };
 
 TEST_F(SystemBuiltins, MemoryUptimeInfoAndDisplay) {
-  fEngine.FrameCycle().LastFrameRate = 17;
+  // 17 ticks, then the once-a-second count.
+  for (int tick = 0; tick < 17; ++tick) fEngine.FrameCycle().TimerTimer();
+  fEngine.FrameCycle().LCDRRTimerTimer();
   Check({
       {u"%System.Memory(MemorySize)", u"16384000"},
       {u"%System.Memory(MemoryFree)", u"12288000"},
