@@ -93,17 +93,34 @@ QStringView TScriptInterpreter::ArgumentsBeforeClose(QStringView rest) const {
   return close > 0 ? rest.left(close - 1) : QStringView();
 }
 
+// Whether the call at the front of ARest ("%Name(…") has a well-formed name:
+// its "(" comes before the first blank that SearchChar finds. A name of plain
+// characters followed by "(" and more text always has; only then is the scan
+// of the whole rest of the text (which the blank search needs) spared.
+bool TScriptInterpreter::PlainCallName(QStringView ARest, qsizetype AOpen) {
+  if (AOpen < 0 || AOpen + 1 >= ARest.size()) return false;
+  for (qsizetype i = 1; i < AOpen; ++i) {
+    const QChar c = ARest[i];
+    if (TScriptParser::IsBlankOrControl(c) || c == TScriptParser::StringDelimiter ||
+        TScriptParser::IsCommentDelimiter(c) || c == TScriptParser::FunctionClose)
+      return false;
+  }
+  return true;
+}
+
 void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dospaces, bool se) {
   const qsizetype open = rest.indexOf(TScriptParser::FunctionOpen);
-  const int32_t blank = fParser.SearchChar(u' ', rest);
-  if (open < 0 || open + 1 >= blank) {
-    if (se)
-      AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") +
-                         rest.left(blank).trimmed().toString() + u')',
-                     0, ErrorPosition);
-    ErrorPosition += uint32_t(blank);
-    rest = rest.mid(blank);
-    return;
+  if (!PlainCallName(rest, open)) {
+    const int32_t blank = fParser.SearchChar(u' ', rest);
+    if (open < 0 || open + 1 >= blank) {
+      if (se)
+        AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") +
+                           rest.left(blank).trimmed().toString() + u')',
+                       0, ErrorPosition);
+      ErrorPosition += uint32_t(blank);
+      rest = rest.mid(blank);
+      return;
+    }
   }
   const QString name = rest.mid(1, open - 1).toString();
   ErrorPosition += uint32_t(open + 1);
