@@ -23,7 +23,8 @@ const QString AppDir = QStringLiteral(PIXMORA_APP_DIR);
 
 // One screen collection of a single screen with these blocks.
 QString Collection(const QString& AHeader, const QString& AText, const QString& AGfx) {
-  QString script = QStringLiteral("ID=Benchmark\r\n//ScreenDef\r\nTitle=Bench\r\nSpecCharFile=\r\n");
+  QString script =
+      QStringLiteral("ID=Benchmark\r\n//ScreenDef\r\nTitle=Bench\r\nSpecCharFile=\r\n");
   if (!AHeader.isEmpty()) script += "#Header\r\n" + AHeader + "\r\n#EndHeader\r\n";
   if (!AText.isEmpty()) script += "#TextMode\r\n" + AText + "\r\n#EndTextMode\r\n";
   if (!AGfx.isEmpty()) script += "#GfxMode\r\n" + AGfx + "\r\n#EndGfxMode\r\n";
@@ -77,10 +78,11 @@ void RunScreen(benchmark::State& AState, const TVirtualDisplayGeometry& AGeometr
 
 void BM_StaticTextFrame(benchmark::State& AState) {
   RunScreen(AState, TextGeometry(),
-            Collection({}, QStringLiteral("'  Pixmora display  '\r\n%Common.CreateNewLine()\r\n"
-                                          "'CPU  42%  Mem  17%'\r\n%Common.CreateNewLine()\r\n"
-                                          "'####......  Net up'\r\n%Common.CreateNewLine()\r\n"
-                                          "'  Sunday 12:30:00'"),
+            Collection({},
+                       QStringLiteral("'  Pixmora display  '\r\n%Common.CreateNewLine()\r\n"
+                                      "'CPU  42%  Mem  17%'\r\n%Common.CreateNewLine()\r\n"
+                                      "'####......  Net up'\r\n%Common.CreateNewLine()\r\n"
+                                      "'  Sunday 12:30:00'"),
                        {}));
 }
 BENCHMARK(BM_StaticTextFrame)->Unit(benchmark::kMicrosecond);
@@ -140,9 +142,9 @@ void BM_LongBlock(benchmark::State& AState) {
     benchmark::DoNotOptimize(engine.DecodeScript(block, false, false));
   }
   AState.counters["chars"] = double(block.size());
-  AState.counters["per_2000_chars"] = benchmark::Counter(
-      double(AState.iterations()) * double(AState.range(0)),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  AState.counters["per_2000_chars"] =
+      benchmark::Counter(double(AState.iterations()) * double(AState.range(0)),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LongBlock)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 

@@ -89,9 +89,9 @@ TScreenComposition::TBlock TScreenComposition::FindBlock(const QString& AScript,
 
 const TScreenComposition::TPreparedScript& TScreenComposition::Prepare(const QString& AScript) {
   // A copy of the source stays here, so the same characters mean the same text.
-  const bool same = fPrepared.Valid && AScript.size() == fPrepared.Source.size() &&
-                    (AScript.constData() == fPrepared.Source.constData() ||
-                     AScript == fPrepared.Source);
+  const bool same =
+      fPrepared.Valid && AScript.size() == fPrepared.Source.size() &&
+      (AScript.constData() == fPrepared.Source.constData() || AScript == fPrepared.Source);
   if (same) return fPrepared;
   fPrepared.Source = AScript;
   QString script = AScript;

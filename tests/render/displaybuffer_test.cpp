@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -196,8 +195,12 @@ TEST_F(DisplayBuffer, SnapshotAndColourForms) {
   EXPECT_TRUE(Lit(1, 1));
   const auto writers = std::vector<std::function<void()>>{
       [&] { fBuffer.SetPixel(3, 3, Color(0, 255, 0), false); },
-      [&] { *fBuffer.GetRawPixel(3, 3) = {255, 255, 255, 0}; },
-      [&] { fBuffer.Scan()[3 * 8 + 3] = {255, 255, 255, 0}; },
+      [&] {
+        *fBuffer.GetRawPixel(3, 3) = {255, 255, 255, 0};
+      },
+      [&] {
+        fBuffer.Scan()[3 * 8 + 3] = {255, 255, 255, 0};
+      },
       [&] {
         TControllerInterfaceBitmapPixel* pixel = nullptr;
         ASSERT_TRUE(fBuffer.GetPixel(3, 3, false, pixel));
