@@ -122,21 +122,22 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
       return;
     }
   }
-  const QString name = rest.mid(1, open - 1).toString();
+  // A view into the text being run, which outlives the call.
+  const QStringView name = rest.mid(1, open - 1);
   ErrorPosition += uint32_t(open + 1);
   rest = rest.mid(open + 1);
 
   // A call whose ")" never comes takes the rest of the text as its arguments;
   // the check says so instead of letting it pass.
   if (se && fParser.SearchCharEx(TScriptParser::FunctionClose, rest, 0, false) <= 0)
-    AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") + name +
+    AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") + name.toString() +
                        QStringLiteral(": no closing \")\")"),
                    0, ErrorPosition);
 
   TScriptEngineElement* element = fTree.Find(name);
   if (!element) {
     if (se)
-      AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name + u')', 0,
+      AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name.toString() + u')', 0,
                      ErrorPosition);
     const int32_t close = fParser.SearchChar(TScriptParser::FunctionClose, rest);
     ErrorPosition += uint32_t(close);
@@ -153,7 +154,7 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
   } else if (auto* plugin = element->As<TScriptPluginFunction>()) {
     output += CallPlugin(plugin, rest, dospaces, se);
   } else {
-    DecodeValueElement(element, name, rest, output, dospaces, se);
+    DecodeValueElement(element, name.toString(), rest, output, dospaces, se);
   }
 }
 
