@@ -12,6 +12,25 @@ bool IsOrdinary(QChar c) {
   return c.unicode() > 32 && c != u'%' && c != u'\'' && !TScriptParser::IsCommentDelimiter(c);
 }
 
+// Takes the literal at the front of ACode ("'…'") off it and appends its
+// content to AOutput, each doubled quote as one; a literal that is never closed
+// takes the rest of the text as it stands.
+void AppendStringLiteral(const TScriptParser& AParser, QStringView& ACode, QString& AOutput) {
+  const QStringView text = ACode.mid(1);
+  const uint32_t end = AParser.SearchStringEnd(text, 0, true);
+  if (end == 0) {
+    AOutput += text;
+    ACode = ACode.last(0);
+    return;
+  }
+  const QStringView content = text.left(end - 1);
+  ACode = ACode.mid(end + 1);
+  qsizetype from = 0;
+  for (qsizetype quotes; (quotes = content.indexOf(u"''", from)) >= 0; from = quotes + 2)
+    AOutput += content.mid(from, quotes - from + 1);
+  AOutput += content.mid(from);
+}
+
 }  // namespace
 
 TScriptInterpreter::TScriptInterpreter(TScriptParser& AParser, TScriptEngineTree& ATree)
@@ -65,7 +84,7 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
         ErrorPosition += fParser.DecodeComment(rest) + 1;
       } else if (c == TScriptParser::StringDelimiter) {
         const qsizetype before = rest.size();
-        output += fParser.DecodeString(rest);
+        AppendStringLiteral(fParser, rest, output);
         ErrorPosition += uint32_t(before - rest.size());
       } else {
         // A run of blanks and control characters (dropped) or of ordinary characters.
