@@ -66,6 +66,11 @@ TEST_F(ScriptInterpreter, CopiesTextUnpacksStringsDropsBlanksAndComments) {
   EXPECT_EQ(Eval("abc 'd e' %x()"), "abcd e1");
   EXPECT_EQ(Eval("a/ comment /b\u00B0c/d\u00B0e"), "abe");
   EXPECT_EQ(Eval("'it''s' '100%'"), "it's100%");
+  EXPECT_EQ(Eval("'a''''b'"), "a''b");
+  EXPECT_EQ(Eval("'''' ''"), "'");
+  // A literal never closed runs to the end of the text as it stands.
+  EXPECT_EQ(Eval("'a''b'c'd"), "a'bcd");
+  EXPECT_EQ(Eval("x'open''s"), "xopen''s");
   EXPECT_EQ(Eval("a\r\n\tb"), "ab");
   EXPECT_EQ(Eval("%x()%x()"), "11");
   EXPECT_EQ(fEngine.Interpreter().ErrorPosition, 1u + 8);
