@@ -1,5 +1,6 @@
 #include "script/scriptinterpreter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/tickcount.h"
@@ -65,6 +66,11 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
     fNestingExceeded = true;
     if (se) AddScriptError(se_messages.nestingtoodeep, 0, ErrorPosition);
     return QString();
+  }
+  // Text of ordinary characters only (a number, a word) is its own output.
+  if (!sl.isEmpty() && !SkipRefresh && std::all_of(sl.begin(), sl.end(), IsOrdinary)) {
+    ErrorPosition += uint32_t(sl.size());
+    return sl.toString();
   }
   struct TNestingLevel {
     TScriptInterpreter& Self;
