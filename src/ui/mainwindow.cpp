@@ -30,6 +30,7 @@
 #include "messaging/messagecenter.h"
 #include "preview/lcdpreviewpicture.h"
 #include "render/displayrefresh.h"
+#include "render/framestate.h"
 #include "shell/applicationlifecycle.h"
 #include "ui/helpwindow.h"
 #include "ui/optionspage.h"
@@ -242,7 +243,12 @@ void TMainWindow::ConnectEngine() {
   refresh.PreviewMarking = [this] { return fPreviewPicture->RectStarted; };
   refresh.CopyToPreviewBuffer = [this] { fPreviewPicture->CopyToPreviewBuffer(); };
   refresh.DrawLCDPreviewScreen = [this] {
-    fPreviewPicture->DrawLCDPreviewScreen(fEngine->OutputDevice().Capabilities());
+    // A frame rendered for the upload needs its picture now; the window's
+    // picture is finalized when it paints.
+    if (fEngine->FrameState().PreviewRenderRequest)
+      fPreviewPicture->DrawLCDPreviewScreen(fEngine->OutputDevice().Capabilities());
+    else
+      fPreview->FinalizeLater();
   };
   fPreviewPicture->OnDraw = [this](const TDisplayBuffer& APicture) {
     fPreview->ShowPicture(APicture);

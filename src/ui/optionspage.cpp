@@ -37,15 +37,14 @@ QColor ColorOfWord(int AValue) {
   return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-// "ForeColorEnabled" reads "Fore color enabled".
+// "ForeColorEnabled" reads "Fore color enabled", "TCPEnabled" "TCP enabled".
 QString Caption(const QString& AName) {
   QString text;
   for (int i = 0; i < AName.size(); ++i) {
     const QChar c = AName.at(i);
-    if (i > 0 && c.isUpper() && !AName.at(i - 1).isUpper()) text += u' ';
-    text += i > 0 && c.isUpper() && (i + 1 < AName.size() && AName.at(i + 1).isLower())
-                ? c.toLower()
-                : c;
+    const bool nextLower = i + 1 < AName.size() && AName.at(i + 1).isLower();
+    if (i > 0 && c.isUpper() && (!AName.at(i - 1).isUpper() || nextLower)) text += u' ';
+    text += i > 0 && c.isUpper() && nextLower ? c.toLower() : c;
   }
   return text;
 }

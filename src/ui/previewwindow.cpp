@@ -162,8 +162,24 @@ QImage TPreviewWindow::ComposeImage(const TDisplayBuffer& APicture) const {
 }
 
 void TPreviewWindow::ShowPicture(const TDisplayBuffer& APicture) {
-  fPicture = ComposeImage(APicture);
+  fSource = &APicture;
+  fPictureDue = true;
   if (isVisible()) update();
+}
+
+void TPreviewWindow::FinalizeLater() {
+  fFinalizeDue = true;
+  if (isVisible()) update();
+}
+
+const QImage& TPreviewWindow::Picture() {
+  if (fFinalizeDue) {
+    fFinalizeDue = false;
+    fPreviewPicture.DrawLCDPreviewScreen(fEngine.OutputDevice().Capabilities());
+  }
+  if (fPictureDue && fSource) fPicture = ComposeImage(*fSource);
+  fPictureDue = false;
+  return fPicture;
 }
 
 void TPreviewWindow::Redraw() {
@@ -215,6 +231,7 @@ void TPreviewWindow::paintEvent(QPaintEvent*) {
   const QColor background = QColor::fromRgb(RgbOf(fPreviewPicture.Background));
   painter.fillRect(rect(), background);
   const int border = fFullScreen ? 0 : 1;
+  Picture();
   if (!fPicture.isNull()) {
     // Nearest neighbour: every display pixel becomes a zoom × zoom square.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -39,9 +39,14 @@ class TPreviewWindow : public QWidget {
   static QString MarkingText(QPoint AFrom, QPoint ATo, int AWidth, int AHeight, bool AMirrored,
                              bool AFlipped);
 
-  // Takes the finalized picture (after each frame and on demand).
+  // Takes the finalized picture (after each frame and on demand). The frame
+  // only marks it; the picture is composed when the window paints (or is
+  // asked for it), once however many frames passed in between.
   void ShowPicture(const TDisplayBuffer& APicture);
-  const QImage& Picture() const { return fPicture; }
+  const QImage& Picture();
+  // After a frame: the picture is finalized and composed when the window
+  // paints next, so the frame itself pays only for the copy of its pixels.
+  void FinalizeLater();
   // Applies the settings (zoom, full screen, on top, taskbar entry, position)
   // and shows or hides the window as Enabled says.
   void ApplySettings();
@@ -82,6 +87,9 @@ class TPreviewWindow : public QWidget {
   TPixmoraClass& fEngine;
   TLCDPreviewPicture& fPreviewPicture;
   QImage fPicture;
+  const TDisplayBuffer* fSource = nullptr;
+  bool fPictureDue = false;
+  bool fFinalizeDue = false;
   int fZoom = 1;
   bool fFullScreen = false;
   QMenu* fMenu = nullptr;

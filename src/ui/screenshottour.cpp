@@ -74,6 +74,9 @@ void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
   };
   *steps << [&, AFolder] {
     Save(AWindow, AFolder + QStringLiteral("/check.png"));
+    // The script as it was, so nothing of the tour is kept.
+    TScriptEditor& editor = AWindow.ScriptPage().Editor();
+    while (editor.document()->isUndoAvailable()) editor.undo();
     AWindow.ToggleRun(true);
     pages.setCurrentIndex(1);
   };
