@@ -20,6 +20,8 @@ void RegisterMessageQueueBuiltins(TScriptHandlerTable& ATable);
 void RegisterSoundAndMessageBuiltins(TScriptHandlerTable& ATable);
 void RegisterGraphicsBuiltins(TScriptHandlerTable& ATable);
 void RegisterLayoutBuiltins(TScriptHandlerTable& ATable);
+void RegisterMediaBuiltins(TScriptHandlerTable& ATable);
+void RegisterSpectrumBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -40,4 +42,6 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterSoundAndMessageBuiltins(ATable);
   RegisterGraphicsBuiltins(ATable);
   RegisterLayoutBuiltins(ATable);
+  RegisterMediaBuiltins(ATable);
+  RegisterSpectrumBuiltins(ATable);
 }

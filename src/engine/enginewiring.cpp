@@ -20,6 +20,7 @@
 #include "plugins/plugincache.h"
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
+#include "engine/mediastate.h"
 #include "engine/pixmoraclass.h"
 #include "engine/systemservices.h"
 
@@ -93,6 +94,7 @@ void TPixmoraClass::ConnectComponents() {
     fSystem->ClearCounterTable();
     fFileCache->Clear();
     fGraphics->ResetForScreen();
+    fMedia->ResetLevels();
   };
   hooks.LCD_Initialize = [this](bool ARefreshBuffers, bool ACallLCDInit) {
     fDeviceControl->LCD_Initialize(ARefreshBuffers, ACallLCDInit);
