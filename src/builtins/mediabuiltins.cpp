@@ -27,8 +27,8 @@ using pixmora::platform::TWinAmpDataStorage;
 // announce a picture of gigabytes.
 constexpr int64_t MaxCoverPixels = 16 * 1024 * 1024;
 
-TWinAmpDataStorage& Storage(TPixmoraClass& AEngine) {
-  return AEngine.Media().WAClient;
+TWinAmpDataStorage& Storage(TPixmoraClass& /*AEngine*/) {
+  return MediaState().WAClient;
 }
 
 // A fixed text field up to its first zero character, never past its end.

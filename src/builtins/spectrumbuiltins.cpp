@@ -188,7 +188,7 @@ std::vector<uint8_t> BandLevels(TPixmoraClass& AEngine, const TSpectrumArguments
 
 void DrawGraphic(TPixmoraClass& AEngine, const TSpectrumArguments& a,
                  const std::vector<uint8_t>& ALevels) {
-  TMediaState& media = AEngine.Media();
+  TMediaState& media = MediaState();
   TScriptEngineTree& tree = AEngine.ScriptEngineTree();
   const TScriptColor* foreground = tree.Find<TScriptColor>(QStringLiteral("1"));
   const TScriptColor* background = tree.Find<TScriptColor>(QStringLiteral("0"));
@@ -229,7 +229,7 @@ void DrawGraphic(TPixmoraClass& AEngine, const TSpectrumArguments& a,
 // The rows of level characters from the bottom up; the bar table is left as
 // it was found.
 QString TextRows(TPixmoraClass& AEngine, const TSpectrumArguments& a) {
-  TMediaState& media = AEngine.Media();
+  TMediaState& media = MediaState();
   QStringList& rows = media.SpectrumRows;
   const auto kept = media.SpectrumBarLevels;
   bool more = true;
@@ -260,7 +260,8 @@ QString TextRows(TPixmoraClass& AEngine, const TSpectrumArguments& a) {
   for (qsizetype r = rows.size() - 1; r >= 1; --r) result += rows[r] + QStringLiteral("\r\n");
   result += rows.front();
   TBlockContext& block = AEngine.Composition().Block;
-  for (qsizetype r = 1; r < rows.size(); ++r) {
+  // The row count grows as far as a block's rows go, as new lines do.
+  for (qsizetype r = 1; r < rows.size() && block.CurrentRow + 1 <= TBlockContext::MaxRows; ++r) {
     ++block.CurrentRow;
     AEngine.RowEffects().AdvanceRow();
   }
@@ -272,7 +273,7 @@ QString TextRows(TPixmoraClass& AEngine, const TSpectrumArguments& a) {
 QString EvaluateWinAmpSpectrumAnalyzer(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
                                        bool cse) {
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
-  TMediaState& media = AEngine.Media();
+  TMediaState& media = MediaState();
   if (!media.WAClient.Available()) return call.Finish();
   uint8_t left[WinAmpSpectrumBins];
   uint8_t right[WinAmpSpectrumBins];

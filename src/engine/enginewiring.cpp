@@ -94,7 +94,7 @@ void TPixmoraClass::ConnectComponents() {
     fSystem->ClearCounterTable();
     fFileCache->Clear();
     fGraphics->ResetForScreen();
-    fMedia->ResetLevels();
+    MediaState().ResetLevels();
   };
   hooks.LCD_Initialize = [this](bool ARefreshBuffers, bool ACallLCDInit) {
     fDeviceControl->LCD_Initialize(ARefreshBuffers, ACallLCDInit);

@@ -10,7 +10,6 @@
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
 #include "engine/logentrycallback.h"
-#include "engine/mediastate.h"
 #include "engine/sharedconfigdatahost.h"
 #include "engine/systemservices.h"
 #include "files/filecache.h"
@@ -47,7 +46,6 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fTextEffects(std::make_unique<TTextEffects>()),
       fCodeBuffer(std::make_unique<TCodeBuffer>()),
       fSystem(std::make_unique<TSystemServices>()),
-      fMedia(std::make_unique<TMediaState>()),
       fFileCache(std::make_unique<TFileCache>()),
       fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)) {
   fTextEffectsHook = std::make_unique<TTextEffectsHook>(*this);

@@ -18,7 +18,6 @@
 
 class TCodeBuffer;
 class TMessageCenter;
-class TMediaState;
 namespace pixmora::platform {
 class TSoundPlayer;
 }
@@ -148,8 +147,6 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   // --- Messages and sound (messagingwiring.cpp) ---------------------------------
   TMessageCenter& Messages() { return *fMessages; }
   pixmora::platform::TSoundPlayer& SoundPlayer() { return *fSoundPlayer; }
-  // The media player's shared blocks and the spectrum's level tables.
-  TMediaState& Media() { return *fMedia; }
   // Plays a sound file when it exists: at once when ADirectPlay, else on the
   // main thread with the caller waiting (a connection thread).
   void PlaySound(const QString& AFilename, bool ADirectPlay);
@@ -200,7 +197,6 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   std::unique_ptr<TSystemServices> fSystem;
   std::unique_ptr<pixmora::platform::TSoundPlayer> fSoundPlayer;
   std::unique_ptr<TMessageCenter> fMessages;
-  std::unique_ptr<TMediaState> fMedia;
   std::unique_ptr<TFileCache> fFileCache;
   std::unique_ptr<TGraphicsDrawing> fGraphics;
 

@@ -41,12 +41,13 @@ class Media : public ::testing::Test {
     geometry.GraphicWidth = 128;
     geometry.GraphicHeight = 128;
     fRenderer = std::make_unique<TOfflineRenderer>(QStringLiteral(PIXMORA_APP_DIR), geometry);
+    MediaState().ResetLevels();
     TextBlock();
   }
   void TearDown() override { fBlocks.Remove(); }
 
   TPixmoraClass& Engine() { return fRenderer->Engine(); }
-  TMediaState& State() { return Engine().Media(); }
+  TMediaState& State() { return MediaState(); }
   void Context(bool AText, bool AGfx) {
     TScriptInterpreter& interpreter = Engine().Interpreter();
     interpreter.HeaderContext = false;

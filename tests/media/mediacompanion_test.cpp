@@ -321,4 +321,52 @@ TEST_F(MediaCompanion, ToneIntoTheSoundServerShowsInTheSpectrum) {
                      << fCompanion.Process.readAll().toStdString();
 }
 
+// The media demonstration's two screens with the test player playing.
+TEST_F(MediaCompanion, MediaDemoRendersWithThePlayer) {
+  if (!StartBus()) GTEST_SKIP() << "dbus-daemon cannot be started (scripts/setup installs dbus)";
+  QImage cover(64, 64, QImage::Format_RGB32);
+  cover.fill(Qt::white);
+  ASSERT_TRUE(cover.save(fTemp.filePath("cover.png")));
+  TChild player;
+  StartPlayer(player, QStringLiteral("demo"));
+  Command(player, QStringLiteral(R"(metadata {"xesam:title": "Demo title", "xesam:artist": ["Demo artist"],)"
+                                 R"( "mpris:length": 200000000, "mpris:artUrl": "file://%1"})")
+                      .arg(fTemp.filePath("cover.png")));
+  Command(player, QStringLiteral("position 61000000"));
+  Command(player, QStringLiteral("status Playing"));
+  StartCompanion();
+  ASSERT_TRUE(EvalBecomes("%Player.TrackPos()", "61000"));
+
+  TVirtualDisplayGeometry geometry;
+  geometry.GraphicWidth = 128;
+  geometry.GraphicHeight = 64;
+  fRenderer.reset();  // one in-process display at a time
+  TOfflineRenderer renderer(QStringLiteral(PIXMORA_APP_DIR), geometry);
+  QString error;
+  ASSERT_TRUE(renderer.LoadCollection(QStringLiteral(PIXMORA_APP_DIR "/data/scripts/media.sd"), error))
+      << error.toStdString();
+  ASSERT_EQ(renderer.Check(0), QStringList());
+  ASSERT_EQ(renderer.Check(1), QStringList());
+  renderer.EnterScreen(0);
+  renderer.RunFrame();
+  const QStringList rows = renderer.Controller().Rows();
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0].trimmed(), "Demo title");
+  EXPECT_EQ(rows[1].trimmed(), "Demo artist");
+  EXPECT_EQ(rows[2].trimmed(), "1:01 / 3:20");
+  // Silence: every band shows the lowest level character at the bottom.
+  EXPECT_EQ(rows[3], QString(20, rows[3].front()));
+
+  renderer.EnterScreen(1);
+  renderer.RunFrame();
+  const auto& pixels = renderer.Controller().Pixels();
+  auto lit = [&](int AX, int AY) { return (PixelValue(pixels[size_t(AY * 128 + AX)]) & 0xFFFFFF) != 0; };
+  EXPECT_TRUE(lit(10, 10));   // the cover, 48 x 48 at the left
+  EXPECT_FALSE(lit(50, 10));  // beside it
+  int titlePixels = 0;
+  for (int y = 50; y < 64; ++y)
+    for (int x = 58; x < 128; ++x) titlePixels += lit(x, y);
+  EXPECT_GT(titlePixels, 20);  // the title below the spectrum
+}
+
 }  // namespace
