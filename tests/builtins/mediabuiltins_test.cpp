@@ -27,7 +27,9 @@ void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "test";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication application(argc, argv);
+  // Never destroyed: the font cache is gone by the time static objects are,
+  // and the application would touch it on its way out.
+  new QGuiApplication(argc, argv);
 }
 
 class Media : public ::testing::Test {
