@@ -22,6 +22,8 @@ void RegisterGraphicsBuiltins(TScriptHandlerTable& ATable);
 void RegisterLayoutBuiltins(TScriptHandlerTable& ATable);
 void RegisterMediaBuiltins(TScriptHandlerTable& ATable);
 void RegisterSpectrumBuiltins(TScriptHandlerTable& ATable);
+void RegisterFileBuiltins(TScriptHandlerTable& ATable);
+void RegisterProcessBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -44,4 +46,6 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterLayoutBuiltins(ATable);
   RegisterMediaBuiltins(ATable);
   RegisterSpectrumBuiltins(ATable);
+  RegisterFileBuiltins(ATable);
+  RegisterProcessBuiltins(ATable);
 }

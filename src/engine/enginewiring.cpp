@@ -9,6 +9,7 @@
 #include "device/outputdevice.h"
 #include "files/filecache.h"
 #include "files/screendata.h"
+#include "preview/lcdpreviewpicture.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
@@ -45,6 +46,8 @@ void TPixmoraClass::AllocateDisplayBuffers() {
   fMorphingBuffer->Allocate(fConfig->Device(), fOutputDevice.get(), true);
   const TControllerInterfaceResolution graphic = fOutputDevice->GraphicModeResolution();
   fComposition->CreateDrawObject(int32_t(graphic.Width), int32_t(graphic.Height));
+  fPreviewPicture->Allocate();
+  fPreviewPicture->SetPreviewColors();
 }
 
 void TPixmoraClass::ConnectComponents() {
