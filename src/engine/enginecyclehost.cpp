@@ -6,6 +6,7 @@
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
 #include "config/configmessaging.h"
+#include "engine/mediastate.h"
 #include "engine/pixmoraclass.h"
 #include "engine/systemservices.h"
 #include "files/filecache.h"
@@ -73,6 +74,7 @@ void TEngineCycleHost::ResetScreenState() {
   fEngine.System().ClearCounterTable();
   fEngine.FileCache().Clear();
   fEngine.Graphics().ResetForScreen();
+  fEngine.MediaState().ResetLevels();
 }
 
 void TEngineCycleHost::LCD_Initialize(bool AClear, bool ACallLCDInit) {

@@ -23,6 +23,7 @@
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "plugins/plugincache.h"
+#include "engine/mediastate.h"
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
   fScreenList = AScreens ? AScreens : fEngineScreens.get();

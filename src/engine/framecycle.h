@@ -129,6 +129,9 @@ class TFrameCycle {
   void SetCurrentScreenIndex(int AIndex) { fCurrentScreenIndex = AIndex; }
   // True while a screen change is carried out (scripts may run during it).
   bool ChangeInProgress() const { return fChangeInProgress; }
+  // Marks a screen change as under way, as while scripts run inside one (tests of
+  // what scripts do meanwhile).
+  void SetChangeInProgress(bool AInProgress) { fChangeInProgress = AInProgress; }
   // The first frames after start-up do not initialise the display again.
   void SetStartingUp(bool AStartingUp) { fStartingUp = AStartingUp; }
   // The next screen change keeps the plugins' state.
