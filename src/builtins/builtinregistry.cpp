@@ -20,6 +20,8 @@ void RegisterMessageQueueBuiltins(TScriptHandlerTable& ATable);
 void RegisterSoundAndMessageBuiltins(TScriptHandlerTable& ATable);
 void RegisterGraphicsBuiltins(TScriptHandlerTable& ATable);
 void RegisterLayoutBuiltins(TScriptHandlerTable& ATable);
+void RegisterMediaBuiltins(TScriptHandlerTable& ATable);
+void RegisterSpectrumBuiltins(TScriptHandlerTable& ATable);
 void RegisterFileBuiltins(TScriptHandlerTable& ATable);
 void RegisterProcessBuiltins(TScriptHandlerTable& ATable);
 
@@ -42,6 +44,8 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterSoundAndMessageBuiltins(ATable);
   RegisterGraphicsBuiltins(ATable);
   RegisterLayoutBuiltins(ATable);
+  RegisterMediaBuiltins(ATable);
+  RegisterSpectrumBuiltins(ATable);
   RegisterFileBuiltins(ATable);
   RegisterProcessBuiltins(ATable);
 }

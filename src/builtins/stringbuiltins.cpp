@@ -123,9 +123,11 @@ QString EvaluateToChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
 }
 
 // Replaces the unit letters of AFormat by the parts of a millisecond count.
-// For each letter the longest run is replaced first, by the value left-padded
-// with zeros to the run's length; the padding stays for shorter runs.
-QString FormatTime(uint32_t ACount, QString AFormat) {
+// Every run of a unit's letter becomes the value, left-padded with zeros to the
+// length of the letter's longest run (the longest run is filled first and its
+// padding stays for the shorter ones). The units are filled in the order d, h,
+// m, s, n, each in one pass: the digits put in hold no letters.
+QString FormatTime(uint32_t ACount, const QString& AFormat) {
   struct TUnit {
     char16_t Letter;
     uint32_t Value;
@@ -137,21 +139,36 @@ QString FormatTime(uint32_t ACount, QString AFormat) {
       {u's', ACount % 60000 / 1000},
       {u'n', ACount % 1000},
   }};
-  bool replaced = true;
-  while (replaced) {
-    replaced = false;
-    for (const TUnit& unit : units) {
-      QString value = QString::number(unit.Value);
-      while (AFormat.contains(QChar(unit.Letter))) {
-        QString run(1, QChar(unit.Letter));
-        while (AFormat.contains(run + QChar(unit.Letter))) run.append(QChar(unit.Letter));
-        if (value.size() < run.size()) value = value.rightJustified(run.size(), u'0');
-        AFormat.replace(run, value);
-        replaced = true;
+  QString text = AFormat;
+  QString next;
+  for (const TUnit& unit : units) {
+    const QChar letter(unit.Letter);
+    qsizetype longest = 0;
+    for (qsizetype i = 0; i < text.size();) {
+      if (text[i] != letter) {
+        ++i;
+        continue;
       }
+      qsizetype run = 0;
+      while (i < text.size() && text[i] == letter) ++i, ++run;
+      longest = std::max(longest, run);
     }
+    if (longest == 0) continue;
+    QString value = QString::number(unit.Value);
+    if (value.size() < longest) value = value.rightJustified(longest, u'0');
+    next.clear();
+    next.reserve(text.size() + value.size() * 4);
+    for (qsizetype i = 0; i < text.size();) {
+      if (text[i] != letter) {
+        next += text[i++];
+        continue;
+      }
+      while (i < text.size() && text[i] == letter) ++i;
+      next += value;
+    }
+    std::swap(text, next);
   }
-  return AFormat;
+  return text;
 }
 
 // %Convert.AsTime(milliseconds, format): days "d", hours "h", minutes "m",

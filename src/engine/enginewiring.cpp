@@ -21,6 +21,7 @@
 #include "plugins/plugincache.h"
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
+#include "engine/mediastate.h"
 #include "engine/pixmoraclass.h"
 #include "engine/systemservices.h"
 
@@ -96,6 +97,7 @@ void TPixmoraClass::ConnectComponents() {
     fSystem->ClearCounterTable();
     fFileCache->Clear();
     fGraphics->ResetForScreen();
+    MediaState().ResetLevels();
   };
   hooks.LCD_Initialize = [this](bool ARefreshBuffers, bool ACallLCDInit) {
     fDeviceControl->LCD_Initialize(ARefreshBuffers, ACallLCDInit);

@@ -43,6 +43,7 @@ void TDisplayBuffer::Allocate(const TConfigDevice* ADeviceConfiguration,
                               const TOutputDevice* ADevice, bool AClearBuffer) {
   FBuffer.clear();
   FTemporaryBuffer.clear();
+  FSnapShotCurrent = false;
   FDeviceConfiguration = ADeviceConfiguration;
   FDevice = ADevice;
   uint32_t width = 0, height = 0;
@@ -59,16 +60,23 @@ void TDisplayBuffer::Allocate(const TConfigDevice* ADeviceConfiguration,
 
 void TDisplayBuffer::Clear(bool AIncludeSnapShot) {
   std::fill(FBuffer.begin(), FBuffer.end(), TControllerInterfaceBitmapPixel{0, 0, 0, 0});
+  FSnapShotCurrent = false;
   if (AIncludeSnapShot)
     std::fill(FTemporaryBuffer.begin(), FTemporaryBuffer.end(),
               TControllerInterfaceBitmapPixel{0, 0, 0, 0});
 }
 
+// Both copy only when the frame may differ from the snapshot: nothing was
+// drawn since the last copy in either direction, the two are equal.
 void TDisplayBuffer::TakeSnapShot() {
+  if (FSnapShotCurrent) return;
   FTemporaryBuffer = FBuffer;
+  FSnapShotCurrent = true;
 }
 void TDisplayBuffer::RestoreSnapShot() {
+  if (FSnapShotCurrent) return;
   FBuffer = FTemporaryBuffer;
+  FSnapShotCurrent = true;
 }
 
 void TDisplayBuffer::CopyTo(TControllerInterfaceBitmapPixel* ADestinationBuffer,
@@ -92,6 +100,7 @@ void TDisplayBuffer::CopyFrom(const TVRAMBitmap& ASourceBuffer) {
   const uint32_t rows = std::min<uint32_t>(VRAMBitmapSide, FBufferResolutionHeight);
   const uint32_t columns = std::min<uint32_t>(VRAMBitmapSide, FBufferResolutionWidth);
   const bool color = HasCapability(dcColorMode);
+  FSnapShotCurrent = false;
   for (uint32_t r = 0; r < rows; ++r)
     for (uint32_t c = 0; c < columns; ++c) {
       TControllerInterfaceBitmapPixel& p = FBuffer[r * FBufferResolutionWidth + c];
@@ -201,8 +210,10 @@ void TDisplayBuffer::SetRotation(TDisplayBufferRotationMode AMode, int32_t* ACen
 void TDisplayBuffer::SetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
                               TControllerInterfaceBitmapPixel AColor, bool AEnableFastAccess) {
   int32_t column = 0, row = 0;
-  if (MapPoint(AEnableFastAccess, true, AXCoordinate, AYCoordinate, column, row))
+  if (MapPoint(AEnableFastAccess, true, AXCoordinate, AYCoordinate, column, row)) {
     FBuffer[row * FBufferResolutionWidth + column] = AColor;
+    FSnapShotCurrent = false;
+  }
 }
 
 void TDisplayBuffer::SetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
@@ -259,6 +270,7 @@ bool TDisplayBuffer::GetPixel(int32_t AXCoordinate, int32_t AYCoordinate, bool A
   APixel = nullptr;
   if (!MapPoint(AEnableFastAccess, true, AXCoordinate, AYCoordinate, column, row)) return false;
   APixel = &FBuffer[row * FBufferResolutionWidth + column];
+  FSnapShotCurrent = false;
   return true;
 }
 
@@ -266,6 +278,7 @@ TControllerInterfaceBitmapPixel* TDisplayBuffer::GetRawPixel(int32_t AXCoordinat
                                                              int32_t AYCoordinate) {
   int32_t column = 0, row = 0;
   if (!MapPoint(true, false, AXCoordinate, AYCoordinate, column, row)) return nullptr;
+  FSnapShotCurrent = false;
   return &FBuffer[row * FBufferResolutionWidth + column];
 }
 

@@ -109,7 +109,11 @@ class TDisplayBuffer {
                   bool AScriptContrastOn, uint32_t AScriptContrast, bool AEmulateBrightness,
                   bool AScriptBacklightOn, uint32_t AScriptBrightness) const;
 
-  TControllerInterfaceBitmapPixel* Scan() { return FBuffer.empty() ? nullptr : FBuffer.data(); }
+  // Writable access: the frame counts as changed since the snapshot.
+  TControllerInterfaceBitmapPixel* Scan() {
+    FSnapShotCurrent = false;
+    return FBuffer.empty() ? nullptr : FBuffer.data();
+  }
   const TControllerInterfaceBitmapPixel* Scan() const {
     return FBuffer.empty() ? nullptr : FBuffer.data();
   }
@@ -138,6 +142,9 @@ class TDisplayBuffer {
   int32_t FRotationCenterX = 0;
   int32_t FRotationCenterY = 0;
   TDisplayBufferRotationMode FRotationMode = rmNone;
+  // The snapshot holds the same pixels as the frame: every writable access to
+  // the frame clears it, TakeSnapShot and RestoreSnapShot set it.
+  bool FSnapShotCurrent = false;
 };
 
 // A pixel as one 32-bit value (blue in the low byte).

@@ -87,7 +87,8 @@ void TDisplayRefresh::RefreshLCDScreen() {
 void TDisplayRefresh::RefreshLCDGfxScreen() {
   TOutputDevice* device = &fEnvironment.OutputDevice();
   if (!device) return;
-  TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
+  // Sending only reads the frame.
+  const TDisplayBuffer& buffer = fEnvironment.DisplayBuffer();
   const TControllerInterfaceResolution size = device->GraphicModeResolution();
   TControllerInterfaceBitmap bitmap{
       sizeof(TControllerInterfaceBitmap), buffer.Scan(), size.Width, size.Height, 0, 0, 0, 0};

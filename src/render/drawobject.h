@@ -34,6 +34,11 @@ class TDrawObject {
   void WriteText(int AX, const QString& AText, int AWidth, int AHeight);
   // Whether pixel (AX, AY) is pure black.
   bool IsBlack(int AX, int AY) const { return (fImage.pixel(AX, AY) & 0x00FFFFFF) == 0; }
+  // Row AY of the bitmap (Side() pixels), for reading many pixels.
+  const QRgb* ScanLine(int AY) const {
+    return reinterpret_cast<const QRgb*>(fImage.constScanLine(AY));
+  }
+  static bool IsBlack(QRgb APixel) { return (APixel & 0x00FFFFFF) == 0; }
   const QImage& Image() const { return fImage; }
 
   // The font that stands for a Windows face of APixelSize pixels.

@@ -187,9 +187,11 @@ void TGraphicRowDrawer::DrawPiece(const QString& APiece, TRow& ARow) {
     const bool fast = fEnvironment.FrameState().FastPixelAccess;
     const int32_t top = ClampPen(int64_t(fY) + ARow.Effects.YOffset);
     try {
-      for (int32_t py = 0; py < scanHeight; ++py)
+      for (int32_t py = 0; py < scanHeight; ++py) {
+        const QRgb* line = drawObject.ScanLine(py);
         for (int32_t px = 0; px < scanWidth; ++px)
-          if (drawObject.IsBlack(px, py)) buffer.SetPixel(ARow.X + px, top + py, *color, fast);
+          if (TDrawObject::IsBlack(line[px])) buffer.SetPixel(ARow.X + px, top + py, *color, fast);
+      }
     } catch (...) {
       // A failing pixel transfer loses the piece, not the row.
     }

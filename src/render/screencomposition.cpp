@@ -87,6 +87,22 @@ TScreenComposition::TBlock TScreenComposition::FindBlock(const QString& AScript,
   return block;
 }
 
+const TScreenComposition::TPreparedScript& TScreenComposition::Prepare(const QString& AScript) {
+  // A copy of the source stays here, so the same characters mean the same text.
+  const bool same =
+      fPrepared.Valid && AScript.size() == fPrepared.Source.size() &&
+      (AScript.constData() == fPrepared.Source.constData() || AScript == fPrepared.Source);
+  if (same) return fPrepared;
+  fPrepared.Source = AScript;
+  QString script = AScript;
+  script.remove(LineBreak);
+  fPrepared.Header = FindBlock(script, QStringLiteral("#Header"), QStringLiteral("#EndHeader"));
+  fPrepared.Text = FindBlock(script, QStringLiteral("#TextMode"), QStringLiteral("#EndTextMode"));
+  fPrepared.Gfx = FindBlock(script, QStringLiteral("#GfxMode"), QStringLiteral("#EndGfxMode"));
+  fPrepared.Valid = true;
+  return fPrepared;
+}
+
 void TScreenComposition::StartFrame() {
   TScriptInterpreter& interpreter = fEnvironment.Interpreter();
   interpreter.ContextDepth = 0;
@@ -111,12 +127,11 @@ void TScreenComposition::DecodeScriptToLCDList(const QString& AScript, QStringLi
   TFrameState& frame = fEnvironment.FrameState();
   StartFrame();
 
-  QString script = AScript;
-  script.remove(LineBreak);
-  const TBlock header = FindBlock(script, QStringLiteral("#Header"), QStringLiteral("#EndHeader"));
-  const TBlock text =
-      FindBlock(script, QStringLiteral("#TextMode"), QStringLiteral("#EndTextMode"));
-  const TBlock gfx = FindBlock(script, QStringLiteral("#GfxMode"), QStringLiteral("#EndGfxMode"));
+  // Copies (sharing their text): a script may compose another screen meanwhile.
+  const TPreparedScript& prepared = Prepare(AScript);
+  const TBlock header = prepared.Header;
+  const TBlock text = prepared.Text;
+  const TBlock gfx = prepared.Gfx;
   frame.TextOutputEnabled = text.Present;
   frame.GfxOutputEnabled = gfx.Present;
 
@@ -180,8 +195,12 @@ void TScreenComposition::CutRows(const QString& AResult, QStringList& AList) {
 }
 
 void TScreenComposition::ReadUnderlineMarkers(QStringList& AList) {
-  for (auto& column : UnderlineMatrix) column.fill(false);
+  if (fUnderlineMatrixSet) {
+    for (auto& column : UnderlineMatrix) column.fill(false);
+    fUnderlineMatrixSet = false;
+  }
   if (!UnderlineUsed) return;
+  fUnderlineMatrixSet = true;
   bool state = false;
   for (int r = 0; r < AList.size() && r < UnderlineSize; ++r) {
     QString row = AList.at(r);

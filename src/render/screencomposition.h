@@ -76,6 +76,14 @@ class TScreenComposition {
     QString Text;
     uint32_t Start = 0;  // 1-based script position of the block's first character
   };
+  // The script without its line breaks and its blocks, kept for the next frame
+  // of the same script.
+  struct TPreparedScript {
+    bool Valid = false;
+    QString Source;
+    TBlock Header, Text, Gfx;
+  };
+  const TPreparedScript& Prepare(const QString& AScript);
   static TBlock FindBlock(const QString& AScript, const QString& ABegin, const QString& AEnd);
   void StartFrame();
   // Sets the context for a block and runs it; a stop is added to AStopReport.
@@ -88,4 +96,7 @@ class TScreenComposition {
 
   TRenderEnvironment& fEnvironment;
   std::unique_ptr<TDrawObject> fDrawObject;
+  TPreparedScript fPrepared;
+  // The underline matrix may hold a set cell.
+  bool fUnderlineMatrixSet = false;
 };

@@ -146,6 +146,10 @@ QString TScriptNumberFormat::FloatToText(double AValue) const {
   if (std::isnan(AValue)) return QStringLiteral("NAN");
   if (std::isinf(AValue)) return AValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
   if (AValue == 0) return QStringLiteral("0");
+  // A whole number of at most 15 digits is written as it is, whatever the
+  // separator; the general way below gives the same digits.
+  if (std::fabs(AValue) < 1e15 && AValue == std::trunc(AValue))
+    return QString::number(int64_t(AValue));
 
   // Round to the precision once: "d.dddddddddddddde+XX".
   char sci[64];

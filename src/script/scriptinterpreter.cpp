@@ -1,5 +1,6 @@
 #include "script/scriptinterpreter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/tickcount.h"
@@ -10,6 +11,25 @@ namespace {
 
 bool IsOrdinary(QChar c) {
   return c.unicode() > 32 && c != u'%' && c != u'\'' && !TScriptParser::IsCommentDelimiter(c);
+}
+
+// Takes the literal at the front of ACode ("'…'") off it and appends its
+// content to AOutput, each doubled quote as one; a literal that is never closed
+// takes the rest of the text as it stands.
+void AppendStringLiteral(const TScriptParser& AParser, QStringView& ACode, QString& AOutput) {
+  const QStringView text = ACode.mid(1);
+  const uint32_t end = AParser.SearchStringEnd(text, 0, true);
+  if (end == 0) {
+    AOutput += text;
+    ACode = ACode.last(0);
+    return;
+  }
+  const QStringView content = text.left(end - 1);
+  ACode = ACode.mid(end + 1);
+  qsizetype from = 0;
+  for (qsizetype quotes; (quotes = content.indexOf(u"''", from)) >= 0; from = quotes + 2)
+    AOutput += content.mid(from, quotes - from + 1);
+  AOutput += content.mid(from);
 }
 
 }  // namespace
@@ -47,6 +67,11 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
     if (se) AddScriptError(se_messages.nestingtoodeep, 0, ErrorPosition);
     return QString();
   }
+  // Text of ordinary characters only (a number, a word) is its own output.
+  if (!sl.isEmpty() && !SkipRefresh && std::all_of(sl.begin(), sl.end(), IsOrdinary)) {
+    ErrorPosition += uint32_t(sl.size());
+    return sl.toString();
+  }
   struct TNestingLevel {
     TScriptInterpreter& Self;
     explicit TNestingLevel(TScriptInterpreter& ASelf) : Self(ASelf) { ++Self.fNestingDepth; }
@@ -65,7 +90,7 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
         ErrorPosition += fParser.DecodeComment(rest) + 1;
       } else if (c == TScriptParser::StringDelimiter) {
         const qsizetype before = rest.size();
-        output += fParser.DecodeString(rest);
+        AppendStringLiteral(fParser, rest, output);
         ErrorPosition += uint32_t(before - rest.size());
       } else {
         // A run of blanks and control characters (dropped) or of ordinary characters.
@@ -93,33 +118,51 @@ QStringView TScriptInterpreter::ArgumentsBeforeClose(QStringView rest) const {
   return close > 0 ? rest.left(close - 1) : QStringView();
 }
 
+// Whether the call at the front of ARest ("%Name(…") has a well-formed name:
+// its "(" comes before the first blank that SearchChar finds. A name of plain
+// characters followed by "(" and more text always has; only then is the scan
+// of the whole rest of the text (which the blank search needs) spared.
+bool TScriptInterpreter::PlainCallName(QStringView ARest, qsizetype AOpen) {
+  if (AOpen < 0 || AOpen + 1 >= ARest.size()) return false;
+  for (qsizetype i = 1; i < AOpen; ++i) {
+    const QChar c = ARest[i];
+    if (TScriptParser::IsBlankOrControl(c) || c == TScriptParser::StringDelimiter ||
+        TScriptParser::IsCommentDelimiter(c) || c == TScriptParser::FunctionClose)
+      return false;
+  }
+  return true;
+}
+
 void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dospaces, bool se) {
   const qsizetype open = rest.indexOf(TScriptParser::FunctionOpen);
-  const int32_t blank = fParser.SearchChar(u' ', rest);
-  if (open < 0 || open + 1 >= blank) {
-    if (se)
-      AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") +
-                         rest.left(blank).trimmed().toString() + u')',
-                     0, ErrorPosition);
-    ErrorPosition += uint32_t(blank);
-    rest = rest.mid(blank);
-    return;
+  if (!PlainCallName(rest, open)) {
+    const int32_t blank = fParser.SearchChar(u' ', rest);
+    if (open < 0 || open + 1 >= blank) {
+      if (se)
+        AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") +
+                           rest.left(blank).trimmed().toString() + u')',
+                       0, ErrorPosition);
+      ErrorPosition += uint32_t(blank);
+      rest = rest.mid(blank);
+      return;
+    }
   }
-  const QString name = rest.mid(1, open - 1).toString();
+  // A view into the text being run, which outlives the call.
+  const QStringView name = rest.mid(1, open - 1);
   ErrorPosition += uint32_t(open + 1);
   rest = rest.mid(open + 1);
 
   // A call whose ")" never comes takes the rest of the text as its arguments;
   // the check says so instead of letting it pass.
   if (se && fParser.SearchCharEx(TScriptParser::FunctionClose, rest, 0, false) <= 0)
-    AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") + name +
+    AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") + name.toString() +
                        QStringLiteral(": no closing \")\")"),
                    0, ErrorPosition);
 
   TScriptEngineElement* element = fTree.Find(name);
   if (!element) {
     if (se)
-      AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name + u')', 0,
+      AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name.toString() + u')', 0,
                      ErrorPosition);
     const int32_t close = fParser.SearchChar(TScriptParser::FunctionClose, rest);
     ErrorPosition += uint32_t(close);
@@ -136,7 +179,7 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
   } else if (auto* plugin = element->As<TScriptPluginFunction>()) {
     output += CallPlugin(plugin, rest, dospaces, se);
   } else {
-    DecodeValueElement(element, name, rest, output, dospaces, se);
+    DecodeValueElement(element, name.toString(), rest, output, dospaces, se);
   }
 }
 

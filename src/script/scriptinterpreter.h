@@ -90,6 +90,7 @@ class TScriptInterpreter {
 
  private:
   void CheckAntiHangUp();
+  static bool PlainCallName(QStringView ARest, qsizetype AOpen);
   void DecodeCall(QStringView& rest, QString& output, bool dospaces, bool se);
   void DecodeValueElement(TScriptEngineElement* AElement, const QString& AName, QStringView& rest,
                           QString& output, bool dospaces, bool se);

@@ -218,9 +218,12 @@ QString TScriptParser::DecodeString(QStringView& ACode) const {
     ACode = ACode.last(0);
     return text.toString();
   }
-  QString content = text.left(p - 1).toString();
-  content.replace(QStringLiteral("''"), QStringLiteral("'"));
+  const QStringView inner = text.left(p - 1);
   ACode = ACode.mid(p + 1);
+  // Only a doubled quote needs the copy rewritten.
+  if (!inner.contains(StringDelimiter)) return inner.toString();
+  QString content = inner.toString();
+  content.replace(QStringLiteral("''"), QStringLiteral("'"));
   return content;
 }
 

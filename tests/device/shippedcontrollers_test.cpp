@@ -14,6 +14,51 @@ void WriteSettings(const QString& AFolder, const QString& AText) {
   settings.write(AText.toUtf8());
 }
 
+// What a terminal shows after the text AWritten: the lines of characters.
+// Knows what the terminal controller writes: cursor home, cursor moves,
+// clearing, attributes (ignored) and new lines.
+QStringList TerminalScreen(const QString& AWritten) {
+  QStringList lines;
+  int row = 0, column = 0;
+  auto put = [&](QChar c) {
+    while (lines.size() <= row) lines << QString();
+    QString& line = lines[row];
+    if (line.size() <= column) line += QString(column - line.size() + 1, u' ');
+    line[column++] = c;
+  };
+  for (qsizetype i = 0; i < AWritten.size(); ++i) {
+    const QChar c = AWritten[i];
+    if (c == u'\n') {
+      ++row;
+      column = 0;
+    } else if (c == u'\x1b' && i + 1 < AWritten.size() && AWritten[i + 1] == u'[') {
+      qsizetype end = i + 2;
+      while (end < AWritten.size() && !AWritten[end].isLetter()) ++end;
+      if (end >= AWritten.size()) break;
+      const QString arguments = AWritten.mid(i + 2, end - i - 2);
+      const QChar command = AWritten[end];
+      if (command == u'H') {
+        const QStringList numbers = arguments.split(u';');
+        row = numbers.size() == 2 ? numbers[0].toInt() - 1 : 0;
+        column = numbers.size() == 2 ? numbers[1].toInt() - 1 : 0;
+      } else if (command == u'J') {
+        lines.clear();
+      } else if (command == u'K' && row < lines.size()) {
+        lines[row].truncate(column);
+      }
+      i = end;
+    } else {
+      put(c);
+    }
+  }
+  return lines;
+}
+
+QString ReadAll(const QString& AFile) {
+  QFile file(AFile);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 }  // namespace
 
 TEST_F(TShippedControllers, PreviewDefaultsToA20x4TextDisplay) {
@@ -54,14 +99,21 @@ TEST_F(TShippedControllers, TerminalDrawsTextAndPixels) {
   const TControllerInterfaceBitmapPixel white{255, 255, 255, 0}, black{0, 0, 0, 0};
   const TControllerInterfaceBitmapPixel frame[4] = {white, black, black, white};
   device.SendBitmap({sizeof(TControllerInterfaceBitmap), frame, 2, 2, 0, 0, 1, 1});
-  device.Unload(true);
+  const QString drawn = ReadAll(screen);
+  const QStringList shown = TerminalScreen(drawn);
+  ASSERT_GE(shown.size(), 5) << drawn.toStdString();
+  EXPECT_EQ(shown[1], QString::fromUtf16(u"\u2502OK\u2588 \u2502")) << drawn.toStdString();
+  EXPECT_EQ(shown.last(), QString::fromUtf16(u"\u2580\u2584")) << drawn.toStdString();
 
-  QFile file(screen);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString drawn = QString::fromUtf8(file.readAll());
-  const QString lastPicture = drawn.mid(drawn.lastIndexOf("\x1b[H"));
-  EXPECT_TRUE(lastPicture.contains(QString::fromUtf16(u"\u2502OK\u2588 "))) << drawn.toStdString();
-  EXPECT_TRUE(lastPicture.contains(QString::fromUtf16(u"\u2580\u2584"))) << drawn.toStdString();
+  // The same frame again writes nothing; a changed cell writes that cell only.
+  device.SendText({sizeof(TControllerInterfaceText), text.data(), 4, 1, 0, 0});
+  EXPECT_EQ(ReadAll(screen), drawn);
+  text[3].Character = u'!';
+  device.SendText({sizeof(TControllerInterfaceText), text.data(), 4, 1, 0, 0});
+  const QString changed = ReadAll(screen);
+  EXPECT_EQ(changed.mid(drawn.size()), "\x1b[2;5H!");
+  EXPECT_EQ(TerminalScreen(changed)[1], QString::fromUtf16(u"\u2502OK\u2588!\u2502"));
+  device.Unload(true);
 }
 
 TEST_F(TShippedControllers, PixmoractlListsTheControllers) {

@@ -96,6 +96,28 @@ TEST_F(Composition, TextSwitchedOffIsSentWhenItComesBack) {
   EXPECT_EQ(R().Controller().Rows().first().trimmed(), QStringLiteral("Frame 3"));
 }
 
+// The composition keeps a script's blocks between frames: a script changed in
+// place (same length) runs anew, and the underlines of one frame do not stay
+// for the next.
+TEST_F(Composition, EachFrameRunsTheScriptAsItIsNow) {
+  Open("Underline");
+  R().RunFrame();
+  TScreenComposition& c = R().Engine().Composition();
+  ASSERT_TRUE(c.Underlined(2, 0));
+  QStringList rows, graphicRows;
+  QString script = QStringLiteral("#TextMode\r\n'abc'\r\n#EndTextMode");
+  c.DecodeScriptToLCDList(script, rows, graphicRows);
+  EXPECT_EQ(rows, QStringList({"abc"}));
+  EXPECT_FALSE(c.Underlined(2, 0));
+  script[12] = u'x';
+  c.DecodeScriptToLCDList(script, rows, graphicRows);
+  EXPECT_EQ(rows, QStringList({"xbc"}));
+  c.DecodeScriptToLCDList(QStringLiteral("#TextMode\r\n%Format.Underline(ab)\r\n#EndTextMode"),
+                          rows, graphicRows);
+  EXPECT_EQ(rows, QStringList({"ab"}));
+  EXPECT_TRUE(c.Underlined(1, 0));
+}
+
 TEST_F(Composition, UnderlineMarkersMarkColumns) {
   Open("Underline");
   R().RunFrame();

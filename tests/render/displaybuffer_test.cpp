@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -186,6 +187,46 @@ TEST_F(DisplayBuffer, SnapshotAndColourForms) {
   fBuffer.RestoreSnapShot();
   EXPECT_TRUE(Lit(1, 1));
   EXPECT_FALSE(Lit(2, 2));
+
+  // Restoring twice, or with nothing drawn, keeps the snapshot's pixels; every
+  // way of writing the frame is undone by the next restore.
+  fBuffer.RestoreSnapShot();
+  fBuffer.TakeSnapShot();
+  EXPECT_TRUE(Lit(1, 1));
+  const auto writers = std::vector<std::function<void()>>{
+      [&] { fBuffer.SetPixel(3, 3, Color(0, 255, 0), false); },
+      [&] {
+        *fBuffer.GetRawPixel(3, 3) = {255, 255, 255, 0};
+      },
+      [&] {
+        fBuffer.Scan()[3 * 8 + 3] = {255, 255, 255, 0};
+      },
+      [&] {
+        TControllerInterfaceBitmapPixel* pixel = nullptr;
+        ASSERT_TRUE(fBuffer.GetPixel(3, 3, false, pixel));
+        *pixel = {255, 255, 255, 0};
+      },
+      [&] { fBuffer.Invert(3, 3, 3, 3); },
+      [&] {
+        TVRAMBitmap vram{};
+        vram.Pixels[3 * VRAMBitmapSide + 3] = 1;
+        fBuffer.CopyFrom(vram);
+      },
+  };
+  for (size_t i = 0; i < writers.size(); ++i) {
+    writers[i]();
+    EXPECT_TRUE(Lit(3, 3)) << "writer " << i;
+    fBuffer.RestoreSnapShot();
+    EXPECT_FALSE(Lit(3, 3)) << "writer " << i;
+    EXPECT_TRUE(Lit(1, 1)) << "writer " << i;
+  }
+  fBuffer.Clear(false);
+  fBuffer.RestoreSnapShot();
+  EXPECT_TRUE(Lit(1, 1));
+  fBuffer.Clear(true);
+  fBuffer.RestoreSnapShot();
+  EXPECT_FALSE(Lit(1, 1));
+  fBuffer.SetPixel(1, 1, Color(255, 0, 0), false);
 
   EXPECT_EQ(TDisplayBuffer::EncodeColor(255, 255, 255), 255);
   const TControllerInterfaceBitmapPixel decoded = TDisplayBuffer::DecodeColor(255);

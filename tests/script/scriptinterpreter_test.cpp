@@ -66,6 +66,11 @@ TEST_F(ScriptInterpreter, CopiesTextUnpacksStringsDropsBlanksAndComments) {
   EXPECT_EQ(Eval("abc 'd e' %x()"), "abcd e1");
   EXPECT_EQ(Eval("a/ comment /b\u00B0c/d\u00B0e"), "abe");
   EXPECT_EQ(Eval("'it''s' '100%'"), "it's100%");
+  EXPECT_EQ(Eval("'a''''b'"), "a''b");
+  EXPECT_EQ(Eval("'''' ''"), "'");
+  // A literal never closed runs to the end of the text as it stands.
+  EXPECT_EQ(Eval("'a''b'c'd"), "a'bcd");
+  EXPECT_EQ(Eval("x'open''s"), "xopen''s");
   EXPECT_EQ(Eval("a\r\n\tb"), "ab");
   EXPECT_EQ(Eval("%x()%x()"), "11");
   EXPECT_EQ(fEngine.Interpreter().ErrorPosition, 1u + 8);
@@ -89,6 +94,45 @@ TEST_F(ScriptInterpreter, UnknownAndMalformedCalls) {
   fEngine.Interpreter().PositionToLine = [](uint32_t APosition) { return int(APosition / 10); };
   Eval("0123456789%Foo()", true);
   EXPECT_TRUE(Errors().last().startsWith("2,0#Row 2 - "));
+}
+
+// Every form of a call's name: plain names, and names with a blank, a quote,
+// a comment or a ")" before the "(", or no "(" at all; the output and the
+// error name what the call was taken to be.
+TEST_F(ScriptInterpreter, CallNamesOfEveryForm) {
+  struct TCase {
+    const char16_t* Text;
+    const char16_t* Output;
+    const char16_t* Error;  // how the only error ends; none when empty
+  };
+  const TCase cases[] = {
+      {u"%Math.Add(1, 2)x", u"3x", u""},
+      {u"%Math.Add(1,%Math.Sub(5 ,1)) q", u"5q", u""},
+      {u"%Math.Add (1, 2)x", u"(1,2)x", u"(%Math.Add)"},
+      {u"%Math .Add(1, 2)", u".Add(1,2)", u"(%Math)"},
+      {u"%Ma'th.Add(1, 2)", u"", u"(Ma'th.Add)"},
+      {u"%Math.Add(", u"", u"(%Math.Add()"},
+      {u"%Math/x/.Add(1,2)", u"", u"(Math/x/.Add)"},
+      {u"%Math\u00B0x\u00B0.Add(1,2) y", u"y", u"(Math\u00B0x\u00B0.Add)"},
+      {u"%Math)Add(1,2) z", u"z", u"(Math)Add)"},
+      {u"%NoSuch(1) w", u"w", u"(NoSuch)"},
+      {u"%Math.Add", u"", u"(%Math.Add)"},
+      {u"%Math.Add 'a (b' (1,2)", u"a (b(1,2)", u"(%Math.Add)"},
+      {u"%Str.Copy('ab cd', 1, 4)%x(", u"ab c", u"(%x()"},
+      {u"%Math.Add('1'(,2)", u"01(,2)", u"(Math.Add: no closing \")\")"},
+  };
+  for (const TCase& c : cases) {
+    const QString text = QString::fromUtf16(c.Text);
+    Errors().clear();
+    EXPECT_EQ(Eval(text, true), QString::fromUtf16(c.Output)) << text.toStdString();
+    const QString error = QString::fromUtf16(c.Error);
+    if (error.isEmpty()) {
+      EXPECT_TRUE(Errors().isEmpty()) << text.toStdString();
+    } else {
+      ASSERT_EQ(Errors().size(), 1) << text.toStdString();
+      EXPECT_TRUE(Errors()[0].endsWith(error)) << Errors()[0].toStdString();
+    }
+  }
 }
 
 TEST_F(ScriptInterpreter, ValueElementReferences) {

@@ -1,7 +1,8 @@
 // The terminal controller: draws the virtual display into a terminal with ANSI
 // escapes (text cells, custom characters as block characters, graphic frames
 // as half blocks). "output" in settings.ini names the terminal device or file;
-// the default is the controlling terminal, /dev/tty.
+// the default is the controlling terminal, /dev/tty. After the first picture
+// only the cells that changed are written.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,8 @@ class TTerminalDisplay : public TVirtualDisplay {
       return;
     }
     std::fputs("\x1b[2J", fFile);
+    fShown.clear();
+    fPainted = false;
     Paint();
   }
 
@@ -63,7 +66,15 @@ class TTerminalDisplay : public TVirtualDisplay {
     fPicture.Color = fSettings.Color;
     fPicture.Inverted = fInvertedOutput;
     fPicture.Dimmed = fSettings.BacklightSteps > 0 && !fBacklightOn;
-    std::fputs(PaintTerminalPicture(fPicture).c_str(), fFile);
+    TTerminalCells cells = TerminalCells(fPicture);
+    std::string out;
+    if (!fPainted || !PaintTerminalChanges(fShown, cells, out)) {
+      out = PaintTerminalPicture(fPicture);
+      fPainted = true;
+    }
+    fShown = std::move(cells);
+    if (out.empty()) return;
+    std::fputs(out.c_str(), fFile);
     std::fflush(fFile);
   }
 
@@ -74,6 +85,9 @@ class TTerminalDisplay : public TVirtualDisplay {
   }
 
   TTerminalPicture fPicture;
+  // What the terminal shows, once a whole picture was painted.
+  TTerminalCells fShown;
+  bool fPainted = false;
   std::FILE* fFile = nullptr;
 };
 

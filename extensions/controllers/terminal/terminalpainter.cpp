@@ -105,7 +105,120 @@ void PaintBitmap(const TTerminalPicture& APicture, std::string& AOut) {
   }
 }
 
+// The cells of the text frame: the border, and each character with the
+// attributes of its row and its own underline.
+void TextCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
+  std::string rowAttributes;
+  if (APicture.Inverted) rowAttributes += "\x1b[7m";
+  if (APicture.Dimmed) rowAttributes += "\x1b[2m";
+  std::vector<std::string> border(size_t(APicture.Columns) + 2, "\u2500");
+  border.front() = "\u250c";
+  border.back() = "\u2510";
+  ACells.push_back(border);
+  for (uint32_t row = 0; row < APicture.Rows; ++row) {
+    std::vector<std::string> line;
+    line.reserve(size_t(APicture.Columns) + 2);
+    line.emplace_back("\u2502");
+    for (uint32_t column = 0; column < APicture.Columns; ++column) {
+      size_t index = size_t(row) * APicture.Columns + column;
+      TControllerInterfaceTextCharacter c{};
+      c.Character = u' ';
+      if (index < APicture.Text.size()) c = APicture.Text[index];
+      std::string cell = rowAttributes;
+      if (c.Underlined) cell += "\x1b[4m";
+      auto glyph = APicture.CustomChars->find(c.Character);
+      if (c.Character < APicture.CustomCharCount && glyph != APicture.CustomChars->end()) {
+        cell += ShadeOf(glyph->second);
+      } else if (c.Character < 32) {
+        cell += " ";
+      } else {
+        cell += CodeUnitToUtf8(c.Character);
+      }
+      if (!rowAttributes.empty() || c.Underlined) cell += Reset;
+      line.push_back(std::move(cell));
+    }
+    line.emplace_back("\u2502");
+    ACells.push_back(std::move(line));
+  }
+  border.front() = "\u2514";
+  border.back() = "\u2518";
+  ACells.push_back(std::move(border));
+}
+
+void CustomCharCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
+  uint32_t height = 0;
+  for (const auto& [slot, glyph] : *APicture.CustomChars) height = std::max(height, glyph.Height);
+  for (uint32_t y = 0; y < height; y += 2) {
+    std::vector<std::string> line;
+    for (const auto& [slot, glyph] : *APicture.CustomChars) {
+      for (uint32_t x = 0; x < glyph.Width; ++x) {
+        auto lit = [&glyph, x](uint32_t AY) {
+          return AY < glyph.Height && glyph.Pixel[size_t(AY) * glyph.Width + x] != 0;
+        };
+        line.emplace_back(HalfBlock(lit(y), lit(y + 1)));
+      }
+      line.emplace_back(" ");
+    }
+    ACells.push_back(std::move(line));
+  }
+}
+
+void BitmapCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
+  const TControllerInterfaceBitmapPixel black{};
+  for (uint32_t y = 0; y < APicture.Height; y += 2) {
+    std::vector<std::string> line;
+    line.reserve(APicture.Width);
+    for (uint32_t x = 0; x < APicture.Width; ++x) {
+      const TControllerInterfaceBitmapPixel& top = APicture.Pixels[size_t(y) * APicture.Width + x];
+      const TControllerInterfaceBitmapPixel& bottom =
+          y + 1 < APicture.Height ? APicture.Pixels[size_t(y + 1) * APicture.Width + x] : black;
+      if (APicture.Color) {
+        line.push_back(Rgb("38", top) + Rgb("48", bottom) + "\u2580" + Reset);
+      } else {
+        bool a = IsLit(top) != APicture.Inverted;
+        bool b = (y + 1 < APicture.Height && IsLit(bottom)) != APicture.Inverted;
+        line.emplace_back(HalfBlock(a, b));
+      }
+    }
+    ACells.push_back(std::move(line));
+  }
+}
+
 }  // namespace
+
+TTerminalCells TerminalCells(const TTerminalPicture& APicture) {
+  TTerminalCells cells;
+  if (APicture.Columns > 0 && APicture.Rows > 0) TextCells(APicture, cells);
+  if (APicture.CustomChars && !APicture.CustomChars->empty()) CustomCharCells(APicture, cells);
+  if (APicture.Width > 0 && APicture.Height > 0 &&
+      APicture.Pixels.size() == size_t(APicture.Width) * APicture.Height)
+    BitmapCells(APicture, cells);
+  return cells;
+}
+
+bool PaintTerminalChanges(const TTerminalCells& APrevious, const TTerminalCells& ANext,
+                          std::string& AOut) {
+  if (APrevious.size() != ANext.size()) return false;
+  for (size_t line = 0; line < ANext.size(); ++line)
+    if (APrevious[line].size() != ANext[line].size()) return false;
+  for (size_t line = 0; line < ANext.size(); ++line) {
+    const std::vector<std::string>& before = APrevious[line];
+    const std::vector<std::string>& after = ANext[line];
+    // The cursor moves once for a run of changed cells next to each other.
+    bool inRun = false;
+    for (size_t column = 0; column < after.size(); ++column) {
+      if (before[column] == after[column]) {
+        inRun = false;
+        continue;
+      }
+      if (!inRun)
+        AOut += "\x1b[" + std::to_string(line + 1) + ";" + std::to_string(column + 1) + "H";
+      AOut += after[column];
+      inRun = true;
+    }
+  }
+  return true;
+}
 
 std::string PaintTerminalPicture(const TTerminalPicture& APicture) {
   std::string out = CursorHome;

@@ -29,4 +29,14 @@ struct TTerminalPicture {
 // The whole picture as one text that starts by moving the cursor home.
 std::string PaintTerminalPicture(const TTerminalPicture& APicture);
 
+// The picture as the terminal shows it: lines of cells, each cell the text
+// that draws it in one column with its own attributes.
+using TTerminalCells = std::vector<std::vector<std::string>>;
+TTerminalCells TerminalCells(const TTerminalPicture& APicture);
+// What brings a terminal that shows APrevious to ANext, both of the same
+// shape: each changed cell after a cursor move, nothing when none changed.
+// False when the shapes differ (the whole picture must be painted).
+bool PaintTerminalChanges(const TTerminalCells& APrevious, const TTerminalCells& ANext,
+                          std::string& AOut);
+
 }  // namespace pixmora::controller
