@@ -34,13 +34,11 @@ void BM_DialFrame(benchmark::State& AState) {
   }
   renderer.Configuration().Scripting()->SetScriptLocked(true);
   TPixmoraClass& engine = renderer.Engine();
-  TLCDPreviewPicture picture(engine, engine.DeviceControl());
+  TLCDPreviewPicture& picture = engine.PreviewPicture();
   TPreviewWindow preview(engine, picture);
   if (withPreview) {
     // Wired as the main window wires it.
     TDisplayRefresh& refresh = engine.Refresh();
-    refresh.PreviewMarking = [&] { return picture.RectStarted; };
-    refresh.CopyToPreviewBuffer = [&] { picture.CopyToPreviewBuffer(); };
     refresh.DrawLCDPreviewScreen = [&] { preview.FinalizeLater(); };
     picture.OnDraw = [&](const TDisplayBuffer& APicture) { preview.ShowPicture(APicture); };
     engine.Config().Window()->Preview()->SetEnabled(true);

@@ -73,8 +73,7 @@ TMainWindow::TMainWindow(const TCommandLine& ACommandLine, const QString& AAppli
                                                 ? QCoreApplication::applicationDirPath()
                                                 : AApplicationDirectory);
   fLifeCycle = std::make_unique<TApplicationLifeCycle>(*fEngine, *this, fCommandLine);
-  fPreviewPicture = std::make_unique<TLCDPreviewPicture>(*fEngine, fEngine->DeviceControl());
-  fPreview = std::make_unique<TPreviewWindow>(*fEngine, *fPreviewPicture);
+  fPreview = std::make_unique<TPreviewWindow>(*fEngine, fEngine->PreviewPicture());
   fHelp = new THelpWindow(this);
   CreatePages();
   CreateActions();
@@ -95,15 +94,20 @@ TMainWindow::TMainWindow(const TCommandLine& ACommandLine, const QString& AAppli
 
 TMainWindow::~TMainWindow() {
   Shutdown(true);
-  // The refresh must not reach the preview once it is gone.
-  TDisplayRefresh& refresh = fEngine->Refresh();
-  refresh.DrawLCDPreviewScreen = nullptr;
-  refresh.CopyToPreviewBuffer = nullptr;
-  refresh.PreviewMarking = nullptr;
-  fEngine->StatusLog().OnAdded = nullptr;
-  fEngine->OnStatusLog = nullptr;
-  fEngine->SetUserInterface(nullptr);
+  // Without the window the picture is finalized at once again, and nobody is told.
+  TPixmoraClass* engine = fEngine.get();
+  engine->Refresh().DrawLCDPreviewScreen = [engine] {
+    engine->PreviewPicture().DrawLCDPreviewScreen(engine->OutputDevice().Capabilities());
+  };
+  engine->PreviewPicture().OnDraw = nullptr;
+  engine->StatusLog().OnAdded = nullptr;
+  engine->OnStatusLog = nullptr;
+  engine->SetUserInterface(nullptr);
   fPreview.reset();
+}
+
+TLCDPreviewPicture& TMainWindow::PreviewPicture() {
+  return fEngine->PreviewPicture();
 }
 
 QString TMainWindow::Text(const QString& AKey, const QString& AFallback) const {
@@ -233,18 +237,16 @@ void TMainWindow::ConnectEngine() {
   engine.StatusLog().OnAdded = [this](const TStatusLogItem& AItem) {
     if (fStarted) fStatusPage->AddLogItem(AItem);
   };
-  TDisplayRefresh& refresh = engine.Refresh();
-  refresh.PreviewMarking = [this] { return fPreviewPicture->RectStarted; };
-  refresh.CopyToPreviewBuffer = [this] { fPreviewPicture->CopyToPreviewBuffer(); };
-  refresh.DrawLCDPreviewScreen = [this] {
-    // A frame rendered for the upload needs its picture now; the window's
-    // picture is finalized when it paints.
+  // The engine copies each frame into its preview picture; the window
+  // finalizes and composes it when it paints. A frame rendered for the upload
+  // needs its picture at once.
+  engine.Refresh().DrawLCDPreviewScreen = [this] {
     if (fEngine->FrameState().PreviewRenderRequest)
-      fPreviewPicture->DrawLCDPreviewScreen(fEngine->OutputDevice().Capabilities());
+      fEngine->PreviewPicture().DrawLCDPreviewScreen(fEngine->OutputDevice().Capabilities());
     else
       fPreview->FinalizeLater();
   };
-  fPreviewPicture->OnDraw = [this](const TDisplayBuffer& APicture) {
+  fEngine->PreviewPicture().OnDraw = [this](const TDisplayBuffer& APicture) {
     fPreview->ShowPicture(APicture);
   };
   fPreview->OnPasteMarking = [this](const QString& AText) {

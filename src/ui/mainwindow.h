@@ -48,7 +48,8 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   TPreviewWindow& Preview() { return *fPreview; }
   THelpWindow& Help() { return *fHelp; }
   QTabWidget& Pages() { return *fPages; }
-  TLCDPreviewPicture& PreviewPicture() { return *fPreviewPicture; }
+  // The engine's preview picture, which the window shows.
+  TLCDPreviewPicture& PreviewPicture();
 
   // --- TUserInterface ---------------------------------------------------------
   TMessageBoxResult MessageBox(const QString& ACaption, const QString& AText,
@@ -97,7 +98,6 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   TCommandLine fCommandLine;
   std::unique_ptr<TPixmoraClass> fEngine;
   std::unique_ptr<TApplicationLifeCycle> fLifeCycle;
-  std::unique_ptr<TLCDPreviewPicture> fPreviewPicture;
   std::unique_ptr<TPreviewWindow> fPreview;
   THelpWindow* fHelp = nullptr;
   QSplashScreen* fSplash = nullptr;
