@@ -74,7 +74,7 @@ void TEngineCycleHost::ResetScreenState() {
   fEngine.System().ClearCounterTable();
   fEngine.FileCache().Clear();
   fEngine.Graphics().ResetForScreen();
-  fEngine.MediaState().ResetLevels();
+  MediaState().ResetLevels();
 }
 
 void TEngineCycleHost::LCD_Initialize(bool AClear, bool ACallLCDInit) {
