@@ -11,10 +11,12 @@
 
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
+#include "platform/displayserver.h"
 #include "platform/runtimefolder.h"
 #include "shell/applicationlifecycle.h"
 #include "shell/commandline.h"
 #include "shell/headlessuserinterface.h"
+#include "ui/desktopapplication.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ void InstallSignalHandlers() {
 // offscreen platform, no windows, message boxes on standard error.
 bool ChooseHeadless(const TCommandLine& ALine) {
   if (ALine.Headless()) return true;
-  return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  return !pixmora::platform::DisplayServerReachable();
 }
 
 // A mistake on the command line.
@@ -76,8 +78,10 @@ int main(int argc, char** argv) {
     return ExitUsage;
   }
   pixmora::platform::EnsureRuntimeFolder();
-  // The window front-end is not part of this build yet: every run is headless.
-  ChooseHeadless(commandLine);
+  if (!ChooseHeadless(commandLine)) {
+    InstallSignalHandlers();
+    return RunDesktop(argc, argv, commandLine, gSignalSockets[1]);
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Pixmora"));

@@ -59,12 +59,16 @@ void TLCDPreviewPicture::DrawLCDPreviewScreen(TOutputDeviceCapabilities ACapabil
   fEnvironment.DisplayBuffer().GetResolution(width, height, false);
   if (width == 0 || height == 0) return;
   if (FPreviewBuffer->Size() != fEnvironment.DisplayBuffer().Size()) Allocate();
-  FPreviewBuffer->TakeSnapShot();
-  if (fEnvironment.FrameState().TextOutputEnabled && (ACapabilities & dcTextMode))
+  // The character patterns are drawn into the preview buffer and taken out
+  // again; without them the buffer is only copied.
+  const bool patterns = fEnvironment.FrameState().TextOutputEnabled && (ACapabilities & dcTextMode);
+  if (patterns) {
+    FPreviewBuffer->TakeSnapShot();
     ApplyTextModePatterns();
+  }
   FPreviewBuffer->CopyTo(FFinalizedPreviewBuffer->Scan(), FFinalizedPreviewBuffer->Size());
   if (OnDraw) OnDraw(*FFinalizedPreviewBuffer);
-  FPreviewBuffer->RestoreSnapShot();
+  if (patterns) FPreviewBuffer->RestoreSnapShot();
 }
 
 void TLCDPreviewPicture::ApplyTextModePatterns() {

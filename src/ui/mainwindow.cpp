@@ -1,0 +1,506 @@
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplashScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+
+#include "config/configbase.h"
+#include "config/configmanager.h"
+#include "config/configscripting.h"
+#include "config/configwindow.h"
+#include "device/devicecontrol.h"
+#include "device/outputdevice.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
+#include "engine/statuslog.h"
+#include "files/scriptcollection.h"
+#include "messaging/messagecenter.h"
+#include "preview/lcdpreviewpicture.h"
+#include "render/displayrefresh.h"
+#include "render/framestate.h"
+#include "shell/applicationlifecycle.h"
+#include "ui/helpwindow.h"
+#include "ui/optionspage.h"
+#include "ui/previewwindow.h"
+#include "ui/scripteditor.h"
+#include "ui/scriptpage.h"
+#include "ui/statuspage.h"
+
+namespace {
+
+// Delay between the last keystroke and the redraw of the edited screen.
+constexpr int EditRedrawDelay = 300;
+
+QPixmap SplashPicture() {
+  QPixmap pixmap(420, 200);
+  pixmap.fill(QColor(0x1d, 0x2b, 0x1f));
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(0x9c, 0xe0, 0x6a));
+  QFont title = painter.font();
+  title.setPixelSize(44);
+  title.setBold(true);
+  painter.setFont(title);
+  painter.drawText(QRect(0, 30, 420, 70), Qt::AlignCenter, QStringLiteral("Pixmora"));
+  QFont small = painter.font();
+  small.setPixelSize(14);
+  small.setBold(false);
+  painter.setFont(small);
+  painter.drawText(QRect(0, 95, 420, 30), Qt::AlignCenter,
+                   QStringLiteral("Version ") + QStringLiteral(PIXMORA_VERSION));
+  return pixmap;
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(const TCommandLine& ACommandLine, const QString& AApplicationDirectory)
+    : fCommandLine(ACommandLine) {
+  setObjectName(QStringLiteral("TPixmoraClass"));
+  setWindowTitle(QStringLiteral("Pixmora"));
+  fEngine = std::make_unique<TPixmoraClass>(AApplicationDirectory.isEmpty()
+                                                ? QCoreApplication::applicationDirPath()
+                                                : AApplicationDirectory);
+  fLifeCycle = std::make_unique<TApplicationLifeCycle>(*fEngine, *this, fCommandLine);
+  fPreviewPicture = std::make_unique<TLCDPreviewPicture>(*fEngine, fEngine->DeviceControl());
+  fPreview = std::make_unique<TPreviewWindow>(*fEngine, *fPreviewPicture);
+  fHelp = new THelpWindow(this);
+  CreatePages();
+  CreateActions();
+  ConnectEngine();
+  fRedrawTimer.setSingleShot(true);
+  fRedrawTimer.setInterval(EditRedrawDelay);
+  connect(&fRedrawTimer, &QTimer::timeout, this, [this] {
+    TFrameCycle& cycle = fEngine->FrameCycle();
+    if (cycle.Running() || cycle.InFrame()) return;
+    const int index = fScriptPage->SelectedScreen();
+    if (index < 0) return;
+    cycle.ChangeDisplay(index, false, false, false);
+    cycle.DrawDisplayStatus();
+    UpdateStatusBar();
+  });
+  resize(1080, 700);
+}
+
+TMainWindow::~TMainWindow() {
+  Shutdown(true);
+  // The refresh must not reach the preview once it is gone.
+  TDisplayRefresh& refresh = fEngine->Refresh();
+  refresh.DrawLCDPreviewScreen = nullptr;
+  refresh.CopyToPreviewBuffer = nullptr;
+  refresh.PreviewMarking = nullptr;
+  fEngine->StatusLog().OnAdded = nullptr;
+  fEngine->OnStatusLog = nullptr;
+  fEngine->SetUserInterface(nullptr);
+  fPreview.reset();
+}
+
+QString TMainWindow::Text(const QString& AKey, const QString& AFallback) const {
+  const QString text = fLifeCycle->Collection().Text(AKey);
+  return text.isEmpty() ? AFallback : text;
+}
+
+void TMainWindow::CreatePages() {
+  fPages = new QTabWidget;
+  fPages->setObjectName(QStringLiteral("Pages"));
+  fScriptPage = new TScriptPage(*fEngine, fLifeCycle->Collection(), *this);
+  fStatusPage = new TStatusPage(*fEngine);
+  fOptionsPage = new TOptionsPage(*fEngine);
+  fPages->addTab(fScriptPage, tr("Scripts"));
+  fPages->addTab(fStatusPage, tr("Status"));
+  fPages->addTab(fOptionsPage, tr("Options"));
+  setCentralWidget(fPages);
+
+  fScriptPage->OnHelp = [this](const QString& AName) { ShowCommandHelp(AName); };
+  fScriptPage->OnCollectionChanged = [this] { UpdateStatusBar(); };
+  connect(&fScriptPage->Editor(), &QPlainTextEdit::textChanged, this, [this] { ScheduleRedraw(); });
+  connect(&fScriptPage->ScreenList(), &QListWidget::currentRowChanged, this,
+          [this] { ScheduleRedraw(); });
+  // Settings also change elsewhere (the preview's menu): the page shows them afresh.
+  connect(fPages, &QTabWidget::currentChanged, this, [this](int AIndex) {
+    if (fStarted && fPages->widget(AIndex) == fOptionsPage) fOptionsPage->Reload();
+  });
+  fOptionsPage->OnSectionChanged = [this](TConfigManager* ASection) { SectionChanged(ASection); };
+  fOptionsPage->OnControllerChanged = [this] { ControllerChanged(); };
+
+  fFrameRate = new QLabel(QStringLiteral("0 FPS"));
+  fFrameRate->setObjectName(QStringLiteral("FrameRate"));
+  fScreenLabel = new QLabel;
+  fControllerLabel = new QLabel;
+  statusBar()->addWidget(fScreenLabel, 1);
+  statusBar()->addPermanentWidget(fControllerLabel);
+  statusBar()->addPermanentWidget(fFrameRate);
+}
+
+void TMainWindow::CreateActions() {
+  QToolBar* bar = addToolBar(tr("Main"));
+  bar->setObjectName(QStringLiteral("MainToolBar"));
+  bar->setMovable(false);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  QMenu* file = menuBar()->addMenu(tr("&Collection"));
+  const auto action = [this](const QString& AName, const QString& AText,
+                             QStyle::StandardPixmap AIcon, const QKeySequence& AKey,
+                             auto AHandler) {
+    auto* a = new QAction(style()->standardIcon(AIcon), AText, this);
+    a->setObjectName(AName);
+    if (!AKey.isEmpty()) a->setShortcut(AKey);
+    connect(a, &QAction::triggered, this, AHandler);
+    return a;
+  };
+  QAction* newAction = action(QStringLiteral("Scr_New"), tr("New"), QStyle::SP_FileIcon,
+                              QKeySequence::New, [this] { fScriptPage->NewCollection(); });
+  QAction* open = action(QStringLiteral("Scr_Open"), tr("Open…"), QStyle::SP_DialogOpenButton,
+                         QKeySequence::Open, [this] { fScriptPage->OpenCollection(); });
+  QAction* save = action(QStringLiteral("Scr_Save"), tr("Save"), QStyle::SP_DialogSaveButton,
+                         QKeySequence::Save, [this] { fScriptPage->SaveCollection(); });
+  QAction* saveAs =
+      action(QStringLiteral("Scr_SaveAs"), tr("Save as…"), QStyle::SP_DialogSaveButton,
+             QKeySequence::SaveAs, [this] { fScriptPage->SaveCollectionAs(); });
+  QAction* import = action(QStringLiteral("Scr_Import"), tr("Import…"), QStyle::SP_ArrowDown, {},
+                           [this] { fScriptPage->ImportScripts(); });
+  QAction* exportAction = action(QStringLiteral("Scr_Export"), tr("Export…"), QStyle::SP_ArrowUp,
+                                 {}, [this] { fScriptPage->ExportScripts(); });
+  QAction* quit = action(QStringLiteral("Quit"), tr("Quit"), QStyle::SP_DialogCloseButton,
+                         QKeySequence::Quit, [this] { close(); });
+  file->addActions({newAction, open, save, saveAs});
+  file->addSeparator();
+  file->addActions({import, exportAction});
+  file->addSeparator();
+  file->addAction(quit);
+
+  QAction* check = action(QStringLiteral("ScrCheckErrors"), tr("Check"),
+                          QStyle::SP_DialogApplyButton, QKeySequence(Qt::Key_F9), [this] {
+                            fPages->setCurrentWidget(fScriptPage);
+                            fScriptPage->CheckScript();
+                          });
+  fRunAction = action(QStringLiteral("Btn_Toggle"), tr("Run"), QStyle::SP_MediaPlay,
+                      QKeySequence(Qt::Key_F5), [this](bool AChecked) { ToggleRun(AChecked); });
+  fRunAction->setCheckable(true);
+  fPauseAction = action(QStringLiteral("Btn_Pause"), tr("Pause"), QStyle::SP_MediaPause,
+                        QKeySequence(Qt::Key_F6), [this] { TogglePause(); });
+  fPauseAction->setCheckable(true);
+  QAction* previous =
+      action(QStringLiteral("Btn_Previous"), tr("Previous"), QStyle::SP_MediaSkipBackward,
+             QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { StepScreen(-1); });
+  QAction* next = action(QStringLiteral("Btn_Next"), tr("Next"), QStyle::SP_MediaSkipForward,
+                         QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { StepScreen(1); });
+  fPreviewAction = action(QStringLiteral("Btn_Preview"), tr("Preview"), QStyle::SP_DesktopIcon, {},
+                          [this] { TogglePreview(); });
+  fPreviewAction->setCheckable(true);
+  QAction* help =
+      action(QStringLiteral("Btn_Help"), tr("Help"), QStyle::SP_DialogHelpButton, {}, [this] {
+        const QString language = fEngine->Config().Application()->Language();
+        const QString folder = fEngine->ApplicationDirectory() + QStringLiteral("/data/help/");
+        if (!fHelp->ShowPage(folder + QStringLiteral("info_") + language +
+                             QStringLiteral(".htm")) &&
+            !fHelp->ShowPage(folder + QStringLiteral("builtins.md")))
+          MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
+                     Text(QStringLiteral("Message_NoHelpAvailaible"), tr("No help is available.")),
+                     mbbOK, mbiHint, mbrOK);
+      });
+  bar->addActions({open, save});
+  bar->addSeparator();
+  bar->addActions({check, fRunAction, fPauseAction});
+  bar->addSeparator();
+  bar->addActions({previous, next});
+  bar->addSeparator();
+  bar->addActions({fPreviewAction, help});
+  QMenu* run = menuBar()->addMenu(tr("&Run"));
+  run->addActions({check, fRunAction, fPauseAction, previous, next});
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  view->addActions({fPreviewAction, help});
+}
+
+void TMainWindow::ConnectEngine() {
+  TPixmoraClass& engine = *fEngine;
+  // Start-up steps appear on the splash; every line goes to the status page.
+  engine.OnStatusLog = [this](const QString&, const QString& AText, TLogInterfaceEntryKind) {
+    if (fSplash && fSplash->isVisible())
+      fSplash->showMessage(QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
+                           Qt::AlignBottom | Qt::AlignHCenter, QColor(0x9c, 0xe0, 0x6a));
+  };
+  engine.StatusLog().OnAdded = [this](const TStatusLogItem& AItem) {
+    if (fStarted) fStatusPage->AddLogItem(AItem);
+  };
+  TFrameCycle::THooks& hooks = engine.FrameCycle().Hooks;
+  hooks.RunStateChanged = [this](bool ARunning) { RunStateChanged(ARunning); };
+  hooks.ShowFrameRate = [this](const QString& AText) { ShowFrameRate(AText); };
+  hooks.Quit = [this] { close(); };
+  hooks.Minimize = [this] { showMinimized(); };
+
+  TDisplayRefresh& refresh = engine.Refresh();
+  refresh.PreviewMarking = [this] { return fPreviewPicture->RectStarted; };
+  refresh.CopyToPreviewBuffer = [this] { fPreviewPicture->CopyToPreviewBuffer(); };
+  refresh.DrawLCDPreviewScreen = [this] {
+    // A frame rendered for the upload needs its picture now; the window's
+    // picture is finalized when it paints.
+    if (fEngine->FrameState().PreviewRenderRequest)
+      fPreviewPicture->DrawLCDPreviewScreen(fEngine->OutputDevice().Capabilities());
+    else
+      fPreview->FinalizeLater();
+  };
+  fPreviewPicture->OnDraw = [this](const TDisplayBuffer& APicture) {
+    fPreview->ShowPicture(APicture);
+  };
+  fPreview->OnPasteMarking = [this](const QString& AText) {
+    fScriptPage->Editor().PasteStringToLine(AText);
+  };
+  fPreview->Running = [this] {
+    return fEngine->FrameCycle().Running() && !fEngine->FrameCycle().Paused();
+  };
+  fPreview->TogglePause = [this] { TogglePause(); };
+
+  TDeviceControl& device = engine.DeviceControl();
+  device.OnRecreatePreview = [this] {
+    if (fStarted) fPreview->ApplySettings();
+  };
+  device.OnRefreshPreviewEmulation = [this] {
+    if (fStarted) fPreview->Redraw();
+  };
+  device.OnShowControllerHelp = [this](const QString&) {
+    if (fStarted) fOptionsPage->ReloadControllers();
+  };
+}
+
+bool TMainWindow::Start(int& AExitCode) {
+  // "splash:0" starts without the splash.
+  const bool splash = !fCommandLine.Option(QStringLiteral("splash")) ||
+                      fCommandLine.IsOne(QStringLiteral("splash"));
+  if (!Unattended && splash) {
+    fSplash = new QSplashScreen(SplashPicture());
+    fSplash->show();
+    QCoreApplication::processEvents();
+  }
+  const bool started = fLifeCycle->StartUp(AExitCode);
+  if (fSplash) {
+    fSplash->close();
+    fSplash->deleteLater();
+    fSplash = nullptr;
+  }
+  if (!started) return false;
+  fStarted = true;
+  fStatusPage->ReloadLog();
+  fStatusPage->ReloadQueue();
+  fScriptPage->Reload();
+  fOptionsPage->Reload();
+  fPreview->ApplySettings();
+  UpdateRunActions();
+  UpdateStatusBar();
+  const TConfigMainWindow* place = fEngine->Config().Window()->Main();
+  if (place->X() != 0 || place->Y() != 0) move(place->X(), place->Y());
+  return true;
+}
+
+void TMainWindow::Shutdown(bool ASessionEnd) {
+  if (!fLifeCycle || fLifeCycle->ShutDownDone()) return;
+  if (fStarted) {
+    TConfigMainWindow* place = fEngine->Config().Window()->Main();
+    place->SetX(pos().x());
+    place->SetY(pos().y());
+  }
+  if (ASessionEnd)
+    fLifeCycle->SaveOnClose(true);
+  else
+    fLifeCycle->Close();
+  fPreview->hide();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* AEvent) {
+  if (fStarted && !fScriptPage->ConfirmDiscard()) {
+    AEvent->ignore();
+    return;
+  }
+  Shutdown(false);
+  fHelp->close();
+  AEvent->accept();
+  QCoreApplication::quit();
+}
+
+void TMainWindow::changeEvent(QEvent* AEvent) {
+  QMainWindow::changeEvent(AEvent);
+  if (AEvent->type() != QEvent::WindowStateChange || !fStarted) return;
+  const TConfigPreviewWindow* preview = fEngine->Config().Window()->Preview();
+  if (isMinimized()) {
+    if (!preview->ShowOnMinimized()) fPreview->hide();
+    fLifeCycle->Minimize();
+  } else if (preview->Enabled()) {
+    fPreview->show();
+  }
+}
+
+TMessageBoxResult TMainWindow::MessageBox(const QString& ACaption, const QString& AText,
+                                          TMessageBoxButtons AButtons, TMessageBoxIcon AIcon,
+                                          TMessageBoxResult ASafeAnswer) {
+  if (Unattended) {
+    Messages << ACaption + QStringLiteral(": ") + AText;
+    fEngine->StatusLog_Add(QStringLiteral("Pixmora"), AText,
+                           AIcon == mbiError ? ekError : ekAttention);
+    return ASafeAnswer;
+  }
+  QMessageBox box(AIcon == mbiError  ? QMessageBox::Critical
+                  : AIcon == mbiHint ? QMessageBox::Information
+                                     : QMessageBox::Question,
+                  ACaption, QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                  AButtons == mbbYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                  isVisible() ? this : nullptr);
+  if (AButtons == mbbYesNo) {
+    box.button(QMessageBox::Yes)->setText(Text(QStringLiteral("Message_Yes"), tr("Yes")));
+    box.button(QMessageBox::No)->setText(Text(QStringLiteral("Message_No"), tr("No")));
+    box.setDefaultButton(ASafeAnswer == mbrNo ? QMessageBox::No : QMessageBox::Yes);
+  } else {
+    box.button(QMessageBox::Ok)->setText(Text(QStringLiteral("Message_OK"), tr("OK")));
+  }
+  const int answer = box.exec();
+  if (AButtons == mbbOK) return mbrOK;
+  if (answer == QMessageBox::Yes) return mbrYes;
+  if (answer == QMessageBox::No) return mbrNo;
+  return ASafeAnswer;
+}
+
+void TMainWindow::StatusLog_Add(const QString& ASource, const QString& AMessage,
+                                TLogInterfaceEntryKind AKind) {
+  fEngine->StatusLog_Add(ASource, AMessage, AKind);
+}
+
+void TMainWindow::IncomingMessageAlert(bool AAlertRunning, bool ABlink) {
+  const int index = fPages->indexOf(fStatusPage);
+  fPages->setTabIcon(index, AAlertRunning && ABlink
+                                ? style()->standardIcon(QStyle::SP_MessageBoxInformation)
+                                : QIcon());
+}
+
+void TMainWindow::MessageQueueChanged() {
+  if (fStarted) fStatusPage->ReloadQueue();
+}
+
+void TMainWindow::RunStateChanged(bool) {
+  UpdateRunActions();
+  UpdateStatusBar();
+}
+
+void TMainWindow::ShowFrameRate(const QString& AText) {
+  fFrameRate->setText(AText);
+  UpdateStatusBar();
+}
+
+void TMainWindow::UpdateRunActions() {
+  const TFrameCycle& cycle = fEngine->FrameCycle();
+  fRunAction->setChecked(cycle.Running());
+  fRunAction->setText(cycle.Running() ? tr("Stop") : tr("Run"));
+  fRunAction->setIcon(
+      style()->standardIcon(cycle.Running() ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+  fPauseAction->setEnabled(cycle.Running());
+  fPauseAction->setChecked(cycle.Paused());
+  fPreviewAction->setChecked(fEngine->Config().Window()->Preview()->Enabled());
+}
+
+void TMainWindow::UpdateStatusBar() {
+  const TFrameCycle& cycle = fEngine->FrameCycle();
+  const TScreenData* screen = fLifeCycle->Collection().Screens().Screen(cycle.CurrentScreenIndex);
+  QString state = cycle.Paused() ? tr("paused") : cycle.Running() ? tr("running") : tr("stopped");
+  fScreenLabel->setText(screen ? tr("Screen: %1 (%2)").arg(screen->title, state) : tr("No screen"));
+  QString controller = fEngine->Config().Device()->ControllerWorkingDirectory();
+  if (controller.endsWith(u'/')) controller.chop(1);
+  fControllerLabel->setText(controller.section(u'/', -1));
+  QString title = QStringLiteral("Pixmora");
+  const QString filename = fLifeCycle->Collection().CollectionFilename();
+  if (!filename.isEmpty()) title += QStringLiteral(" – ") + QFileInfo(filename).fileName();
+  setWindowTitle(title);
+}
+
+void TMainWindow::ToggleRun(bool ARun) {
+  TFrameCycle& cycle = fEngine->FrameCycle();
+  if (ARun && !cycle.Running()) {
+    // The screen selected in the list is the one that runs.
+    const int selected = fScriptPage->SelectedScreen();
+    if (selected >= 0) cycle.CurrentScreenIndex = selected;
+  }
+  cycle.Btn_ToggleClick(ARun);
+  UpdateRunActions();
+  UpdateStatusBar();
+}
+
+void TMainWindow::TogglePause() {
+  TFrameCycle& cycle = fEngine->FrameCycle();
+  if (cycle.Running()) cycle.Btn_PauseClick();
+  UpdateRunActions();
+  UpdateStatusBar();
+}
+
+void TMainWindow::StepScreen(int ADelta) {
+  TFrameCycle& cycle = fEngine->FrameCycle();
+  const int count = cycle.ScreenCount();
+  if (count == 0) return;
+  const int index = ((cycle.CurrentScreenIndex + ADelta) % count + count) % count;
+  cycle.ChangeDisplay(index, false, true, true);
+  if (!cycle.Running()) cycle.DrawDisplayStatus();
+  fScriptPage->SelectScreen(index);
+  UpdateStatusBar();
+}
+
+void TMainWindow::TogglePreview() {
+  TConfigPreviewWindow* preview = fEngine->Config().Window()->Preview();
+  preview->SetEnabled(!preview->Enabled());
+  fEngine->Config().Window()->Write();
+  fPreview->ApplySettings();
+  UpdateRunActions();
+}
+
+void TMainWindow::ScheduleRedraw() {
+  if (fStarted && !fEngine->FrameCycle().Running()) fRedrawTimer.start();
+}
+
+void TMainWindow::SectionChanged(TConfigManager* ASection) {
+  TConfigBase& config = fEngine->Config();
+  if (ASection == config.SyntaxHighlighting() || ASection == config.Scripting()) {
+    fScriptPage->Editor().ApplyFont();
+    fScriptPage->Editor().Recolour();
+    fEngine->Interpreter().AntiHangUpProtection = config.Scripting()->AntiHangUpProtection();
+    fEngine->Interpreter().AntiHangUpProtectionDelay =
+        config.Scripting()->AntiHangUpProtectionDelay();
+  } else if (ASection == config.Window()) {
+    fPreview->ApplySettings();
+    UpdateRunActions();
+  } else if (ASection == config.Messaging()) {
+    fEngine->Messages().SetTcpPropertys();
+  } else if (ASection == config.Device()) {
+    fEngine->FrameCycle().SetTimerConfigInterval();
+    fPreview->ApplySettings();
+  }
+}
+
+void TMainWindow::ControllerChanged() {
+  fPreview->ApplySettings();
+  fScriptPage->Editor().Recolour();
+  UpdateStatusBar();
+}
+
+void TMainWindow::ShowCommandHelp(const QString& AName) {
+  const TScriptEngineElement* element =
+      AName.isEmpty() ? nullptr : fEngine->ScriptEngineTree().Find(AName);
+  QString page = element ? element->Documentation : QString();
+  if (!page.isEmpty()) {
+    // Library functions bring their help beside the library; the rest is ours.
+    QString folder = fEngine->ApplicationDirectory() + QStringLiteral("/data/help/");
+    if (const auto* library = element->As<TScriptFunctionImplementationFunction>())
+      folder =
+          QFileInfo(fEngine->ApplicationDirectory() + u'/' + library->ImplementationLibraryPath)
+              .path() +
+          u'/';
+    if (fHelp->ShowPage(folder + page)) return;
+  }
+  MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
+             Text(QStringLiteral("Message_NoHelpAvailaible"), tr("No help is available.")), mbbOK,
+             mbiHint, mbrOK);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+#include "platform/userinterface.h"
+#include "shell/commandline.h"
+
+class QAction;
+class QLabel;
+class QSplashScreen;
+class QTabWidget;
+class TApplicationLifeCycle;
+class TConfigManager;
+class TLCDPreviewPicture;
+class TPixmoraClass;
+class THelpWindow;
+class TOptionsPage;
+class TPreviewWindow;
+class TScriptPage;
+class TStatusPage;
+
+// The desktop front-end: owns the engine object and its life cycle, shows the
+// script, status and options pages and the preview window, and is the
+// engine's user interface (message boxes, status lines, queue, run state).
+// It only turns user actions into engine operations and engine news into
+// widgets; every rule stays in the engine, which the headless run shares.
+class TMainWindow : public QMainWindow, public TUserInterface {
+  Q_OBJECT
+ public:
+  // AApplicationDirectory holds data/ and controller/ (default: the program's folder).
+  explicit TMainWindow(const TCommandLine& ACommandLine,
+                       const QString& AApplicationDirectory = QString());
+  ~TMainWindow() override;
+
+  // The ordered start-up; false when the program must end (AExitCode says how).
+  bool Start(int& AExitCode);
+  // The ordered shutdown, once (closing the window runs it too).
+  void Shutdown(bool ASessionEnd);
+
+  TPixmoraClass& Engine() { return *fEngine; }
+  TApplicationLifeCycle& LifeCycle() { return *fLifeCycle; }
+  TScriptPage& ScriptPage() { return *fScriptPage; }
+  TStatusPage& StatusPage() { return *fStatusPage; }
+  TOptionsPage& OptionsPage() { return *fOptionsPage; }
+  TPreviewWindow& Preview() { return *fPreview; }
+  THelpWindow& Help() { return *fHelp; }
+  QTabWidget& Pages() { return *fPages; }
+  TLCDPreviewPicture& PreviewPicture() { return *fPreviewPicture; }
+
+  // --- TUserInterface ---------------------------------------------------------
+  TMessageBoxResult MessageBox(const QString& ACaption, const QString& AText,
+                               TMessageBoxButtons AButtons, TMessageBoxIcon AIcon,
+                               TMessageBoxResult ASafeAnswer) override;
+  void StatusLog_Add(const QString& ASource, const QString& AMessage,
+                     TLogInterfaceEntryKind AKind) override;
+  void IncomingMessageAlert(bool AAlertRunning, bool ABlink) override;
+  void MessageQueueChanged() override;
+  // The engine's run state and frame rate (the run button and the status bar).
+  void RunStateChanged(bool ARunning);
+  void ShowFrameRate(const QString& AText);
+
+  // Without a user at the screen (tests, scripted screenshots) boxes are not
+  // shown: the safe answer is taken and the box is kept in Messages.
+  bool Unattended = false;
+  QStringList Messages;
+
+  // Opens the help page of a script name (F1 in the editor).
+  void ShowCommandHelp(const QString& AName);
+  // Starts or stops script processing, or pauses it.
+  void ToggleRun(bool ARun);
+  void TogglePause();
+  // Shows the previous or next screen.
+  void StepScreen(int ADelta);
+  void TogglePreview();
+
+ protected:
+  void closeEvent(QCloseEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
+
+ private:
+  void CreateActions();
+  void CreatePages();
+  void ConnectEngine();
+  void SectionChanged(TConfigManager* ASection);
+  void ControllerChanged();
+  void UpdateRunActions();
+  void UpdateStatusBar();
+  void ScheduleRedraw();
+  QString Text(const QString& AKey, const QString& AFallback) const;
+
+  TCommandLine fCommandLine;
+  std::unique_ptr<TPixmoraClass> fEngine;
+  std::unique_ptr<TApplicationLifeCycle> fLifeCycle;
+  std::unique_ptr<TLCDPreviewPicture> fPreviewPicture;
+  std::unique_ptr<TPreviewWindow> fPreview;
+  THelpWindow* fHelp = nullptr;
+  QSplashScreen* fSplash = nullptr;
+  QTabWidget* fPages = nullptr;
+  TScriptPage* fScriptPage = nullptr;
+  TStatusPage* fStatusPage = nullptr;
+  TOptionsPage* fOptionsPage = nullptr;
+  QAction* fRunAction = nullptr;
+  QAction* fPauseAction = nullptr;
+  QAction* fPreviewAction = nullptr;
+  QLabel* fFrameRate = nullptr;
+  QLabel* fScreenLabel = nullptr;
+  QLabel* fControllerLabel = nullptr;
+  // Redraws the edited screen on the preview while scripts do not run.
+  QTimer fRedrawTimer;
+  bool fStarted = false;
+};

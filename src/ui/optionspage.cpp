@@ -1,0 +1,394 @@
+#include "ui/optionspage.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaProperty>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "config/configbase.h"
+#include "config/configencodedstring.h"
+#include "config/configmanager.h"
+#include "device/devicecontrol.h"
+#include "device/outputdevice.h"
+#include "engine/pixmoraclass.h"
+#include "files/fileassociation.h"
+#include "files/languagelist.h"
+
+namespace {
+
+QColor ColorOfWord(int AValue) {
+  const auto value = uint32_t(AValue);
+  return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// "ForeColorEnabled" reads "Fore color enabled", "TCPEnabled" "TCP enabled".
+QString Caption(const QString& AName) {
+  QString text;
+  for (int i = 0; i < AName.size(); ++i) {
+    const QChar c = AName.at(i);
+    const bool nextLower = i + 1 < AName.size() && AName.at(i + 1).isLower();
+    if (i > 0 && c.isUpper() && (!AName.at(i - 1).isUpper() || nextLower)) text += u' ';
+    text += i > 0 && c.isUpper() && nextLower ? c.toLower() : c;
+  }
+  return text;
+}
+
+bool IsColorProperty(const QString& AName) {
+  return AName.endsWith(QStringLiteral("Color"));
+}
+
+// Settings whose range is narrower than their type's.
+struct TRange {
+  const char* Name;
+  int Minimum, Maximum;
+};
+constexpr TRange KnownRanges[] = {
+    {"Zoom", 1, 4},
+    {"Monitor", 0, 15},
+    {"Size", 6, 72},
+    {"AntiHangUpProtectionDelay", 1, 3600},
+};
+
+}  // namespace
+
+TOptionsPage::TOptionsPage(TPixmoraClass& AEngine, QWidget* AParent)
+    : QWidget(AParent), fEngine(AEngine) {
+  setObjectName(QStringLiteral("OptionsPage"));
+  fGroups = new QListWidget;
+  fGroups->setObjectName(QStringLiteral("Opt_Groups"));
+  fGroups->setMaximumWidth(190);
+  fPages = new QStackedWidget;
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(fGroups);
+  layout->addWidget(fPages, 1);
+  connect(fGroups, &QListWidget::currentRowChanged, fPages, &QStackedWidget::setCurrentIndex);
+  Reload();
+}
+
+void TOptionsPage::AddPage(const QString& AName, QWidget* APage) {
+  fGroups->addItem(AName);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(APage);
+  fPages->addWidget(scroll);
+}
+
+void TOptionsPage::Reload() {
+  const int current = std::max(fGroups->currentRow(), 0);
+  fLoading = true;
+  fGroups->clear();
+  while (fPages->count() > 0) {
+    QWidget* page = fPages->widget(0);
+    fPages->removeWidget(page);
+    page->deleteLater();
+  }
+  fControllers = nullptr;
+  fControllerInfo = nullptr;
+  TConfigBase& config = fEngine.Config();
+  const QStringList windowPlaces = {QStringLiteral("Main"), QStringLiteral("Scripting"),
+                                    QStringLiteral("Help")};
+  AddPage(tr("Display and controller"), ControllerPage());
+  AddPage(tr("Scripting"), SectionPage(config.Scripting(), {QStringLiteral("ScriptCollection"),
+                                                            QStringLiteral("ScriptIndex")}));
+  AddPage(tr("Syntax colours"), SectionPage(config.SyntaxHighlighting(), {}));
+  AddPage(tr("Preview"), SectionPage(config.Window(), windowPlaces));
+  AddPage(tr("Messaging"), SectionPage(config.Messaging(), {}));
+  AddPage(tr("FTP upload"), SectionPage(config.FTP(), {}));
+  AddPage(tr("Logging"), SectionPage(config.Logging(), {}));
+  AddPage(tr("Program and start-up"), SectionPage(config.Application(), {}));
+  AddPage(tr("File associations"), FileAssociationPage());
+  fGroups->setCurrentRow(std::min(current, fGroups->count() - 1));
+  fLoading = false;
+}
+
+void TOptionsPage::Changed(TConfigManager* ASection) {
+  if (fLoading) return;
+  ASection->Write();
+  if (OnSectionChanged) OnSectionChanged(ASection);
+}
+
+QWidget* TOptionsPage::SectionPage(TConfigManager* ASection, const QStringList& ASkipped) {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("Opt_") + ASection->GetSectionName());
+  auto* form = new QFormLayout(page);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  AddProperties(ASection, ASection, form, ASkipped,
+                QStringLiteral("Opt_") + ASection->GetSectionName());
+  return page;
+}
+
+void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFormLayout* AForm,
+                                 const QStringList& ASkipped, const QString& APrefix) {
+  const QMetaObject* meta = AObject->metaObject();
+  for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty property = meta->property(i);
+    const QString name = QString::fromLatin1(property.name());
+    if (name == QStringLiteral("Notify") || ASkipped.contains(name)) continue;
+    const QString objectName = APrefix + u'_' + name;
+    const QVariant value = property.read(AObject);
+    const auto write = [this, AObject, ASection, property](const QVariant& AValue) {
+      if (fLoading) return;
+      property.write(AObject, AValue);
+      Changed(ASection);
+    };
+
+    if (QObject* child = value.value<QObject*>()) {
+      auto* box = new QGroupBox(Caption(name));
+      box->setObjectName(objectName);
+      auto* form = new QFormLayout(box);
+      AddProperties(child, ASection, form, {}, objectName);
+      AForm->addRow(box);
+      continue;
+    }
+    if (property.isEnumType() && property.isFlagType()) {
+      // Font styles: one box per style.
+      auto* row = new QWidget;
+      auto* layout = new QHBoxLayout(row);
+      layout->setContentsMargins(0, 0, 0, 0);
+      const QMetaEnum flags = property.enumerator();
+      for (int k = 0; k < flags.keyCount(); ++k) {
+        auto* box = new QCheckBox(QString::fromLatin1(flags.key(k)).mid(2));
+        box->setChecked(value.toInt() & flags.value(k));
+        const int bit = flags.value(k);
+        connect(box, &QCheckBox::toggled, this, [AObject, property, bit, write](bool AOn) {
+          int current = property.read(AObject).toInt();
+          current = AOn ? current | bit : current & ~bit;
+          write(QVariant(property.metaType(), &current));
+        });
+        layout->addWidget(box);
+      }
+      layout->addStretch();
+      AForm->addRow(Caption(name), row);
+      continue;
+    }
+    if (property.isEnumType()) {
+      auto* combo = new QComboBox;
+      combo->setObjectName(objectName);
+      const QMetaEnum enumeration = property.enumerator();
+      for (int k = 0; k < enumeration.keyCount(); ++k)
+        combo->addItem(QString::fromLatin1(enumeration.key(k)), enumeration.value(k));
+      combo->setCurrentIndex(combo->findData(value.toInt()));
+      connect(combo, &QComboBox::currentIndexChanged, this, [combo, property, write](int) {
+        int data = combo->currentData().toInt();
+        write(QVariant(property.metaType(), &data));
+      });
+      AForm->addRow(Caption(name), combo);
+      continue;
+    }
+    const int type = property.metaType().id();
+    if (type == QMetaType::Bool) {
+      auto* box = new QCheckBox(Caption(name));
+      box->setObjectName(objectName);
+      box->setChecked(value.toBool());
+      connect(box, &QCheckBox::toggled, this, [write](bool AOn) { write(AOn); });
+      AForm->addRow(box);
+    } else if (type == QMetaType::Int && IsColorProperty(name)) {
+      auto* button = new QPushButton;
+      button->setObjectName(objectName);
+      const auto paint = [button](int AWord) {
+        const QColor colour = ColorOfWord(AWord);
+        button->setText(colour.name());
+        button->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2;")
+                .arg(colour.name(), colour.lightness() < 128 ? "white" : "black"));
+      };
+      paint(value.toInt());
+      connect(button, &QPushButton::clicked, this, [this, AObject, property, write, paint] {
+        const QColor chosen =
+            QColorDialog::getColor(ColorOfWord(property.read(AObject).toInt()), this);
+        if (!chosen.isValid()) return;
+        const int word = chosen.red() + chosen.green() * 256 + chosen.blue() * 65536;
+        paint(word);
+        write(word);
+      });
+      AForm->addRow(Caption(name), button);
+    } else if (type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::UShort ||
+               type == QMetaType::UChar) {
+      auto* spin = new QSpinBox;
+      spin->setObjectName(objectName);
+      int minimum = std::numeric_limits<int>::min(), maximum = std::numeric_limits<int>::max();
+      if (type == QMetaType::UInt) minimum = 0;
+      if (type == QMetaType::UShort) minimum = 0, maximum = 65535;
+      if (type == QMetaType::UChar) minimum = 0, maximum = 255;
+      for (const TRange& range : KnownRanges)
+        if (name == QLatin1String(range.Name)) minimum = range.Minimum, maximum = range.Maximum;
+      spin->setRange(minimum, maximum);
+      spin->setValue(value.toInt());
+      spin->setKeyboardTracking(false);
+      connect(spin, &QSpinBox::valueChanged, this, [property, write](int AValue) {
+        QVariant converted(AValue);
+        converted.convert(property.metaType());
+        write(converted);
+      });
+      AForm->addRow(Caption(name), spin);
+    } else if (property.metaType() == QMetaType::fromType<TConfigEncodedString>()) {
+      // Passwords are never shown.
+      auto* edit = new QLineEdit(value.value<TConfigEncodedString>());
+      edit->setObjectName(objectName);
+      edit->setEchoMode(QLineEdit::Password);
+      connect(edit, &QLineEdit::editingFinished, this,
+              [edit, write] { write(QVariant::fromValue(TConfigEncodedString(edit->text()))); });
+      AForm->addRow(Caption(name), edit);
+    } else if (type == QMetaType::QString && name == QStringLiteral("Language")) {
+      // The languages the interface texts come in; a change counts from the next start.
+      auto* combo = new QComboBox;
+      combo->setObjectName(objectName);
+      for (const TLanguage& language : ReadLanguageList(fEngine.ApplicationDirectory() +
+                                                        QStringLiteral("/data/localization.xml")))
+        combo->addItem(language.Name);
+      if (combo->findText(value.toString()) < 0) combo->addItem(value.toString());
+      combo->setCurrentText(value.toString());
+      connect(combo, &QComboBox::currentTextChanged, this,
+              [write](const QString& AText) { write(AText); });
+      AForm->addRow(Caption(name), combo);
+    } else if (type == QMetaType::QString) {
+      auto* edit = new QLineEdit(value.toString());
+      edit->setObjectName(objectName);
+      connect(edit, &QLineEdit::editingFinished, this, [edit, write] { write(edit->text()); });
+      AForm->addRow(Caption(name), edit);
+    }
+  }
+}
+
+QWidget* TOptionsPage::ControllerPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  fControllers = new QTreeWidget;
+  fControllers->setObjectName(QStringLiteral("Opt_ControllerList"));
+  fControllers->setHeaderLabels({tr("Controller"), tr("Version"), tr("Folder")});
+  fControllers->setRootIsDecorated(false);
+  fControllers->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  fControllers->setMinimumHeight(140);
+  auto* buttons = new QHBoxLayout;
+  auto* use = new QPushButton(tr("Use this controller"));
+  use->setObjectName(QStringLiteral("Opt_ControllerUse"));
+  auto* configure = new QPushButton(tr("Configure…"));
+  configure->setObjectName(QStringLiteral("Opt_ControllerConfigure"));
+  buttons->addWidget(use);
+  buttons->addWidget(configure);
+  buttons->addStretch();
+  fControllerInfo = new QTextBrowser;
+  fControllerInfo->setObjectName(QStringLiteral("Opt_ControllerInfo"));
+  fControllerInfo->setMinimumHeight(120);
+  layout->addWidget(new QLabel(tr("Controller libraries")));
+  layout->addWidget(fControllers, 2);
+  layout->addLayout(buttons);
+  layout->addWidget(fControllerInfo, 1);
+  auto* device = new QGroupBox(tr("Device settings"));
+  auto* form = new QFormLayout(device);
+  AddProperties(
+      fEngine.Config().Device(), fEngine.Config().Device(), form,
+      {QStringLiteral("ControllerWorkingDirectory"), QStringLiteral("ControllerLocation")},
+      QStringLiteral("Opt_Device"));
+  layout->addWidget(device);
+  ReloadControllers();
+
+  connect(fControllers, &QTreeWidget::currentItemChanged, this, [this] { ShowControllerInfo(); });
+  connect(use, &QPushButton::clicked, this, [this] {
+    const QTreeWidgetItem* item = fControllers->currentItem();
+    if (!item) return;
+    fEngine.DeviceControl().SelectController(item->data(0, Qt::UserRole).toString(),
+                                             item->data(2, Qt::UserRole).toString(), true);
+    ReloadControllers();
+    if (OnControllerChanged) OnControllerChanged();
+  });
+  connect(configure, &QPushButton::clicked, this, [this] {
+    TOutputDevice& output = fEngine.OutputDevice();
+    if (output.ConfigurationDialogSupported())
+      output.ShowConfigurationDialog(fEngine.DeviceControl().MainWindowHandle);
+  });
+  return page;
+}
+
+void TOptionsPage::ReloadControllers() {
+  if (!fControllers) return;
+  fControllers->clear();
+  const QString active = fEngine.Config().Device()->ControllerWorkingDirectory();
+  for (const TAvailaibleControllerLibrary& library :
+       fEngine.DeviceControl().AvailableControllers()) {
+    auto* item = new QTreeWidgetItem(fControllers);
+    item->setText(0, library.Name.isEmpty() ? library.WorkingDirectory : library.Name);
+    item->setText(1, library.Version);
+    item->setText(2, library.WorkingDirectory);
+    item->setData(0, Qt::UserRole, library.Location);
+    item->setData(2, Qt::UserRole, library.WorkingDirectory);
+    item->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
+    if (library.WorkingDirectory.compare(active, Qt::CaseInsensitive) == 0) {
+      QFont bold = item->font(0);
+      bold.setBold(true);
+      for (int column = 0; column < 3; ++column) item->setFont(column, bold);
+      fControllers->setCurrentItem(item);
+    }
+  }
+  for (int column = 1; column < 3; ++column) fControllers->resizeColumnToContents(column);
+  ShowControllerInfo();
+}
+
+void TOptionsPage::ShowControllerInfo() {
+  if (!fControllerInfo) return;
+  const QTreeWidgetItem* item = fControllers ? fControllers->currentItem() : nullptr;
+  if (!item) {
+    fControllerInfo->clear();
+    return;
+  }
+  // The controller's own page in the user's language, else its general one.
+  const QString folder =
+      fEngine.ApplicationDirectory() + u'/' + item->data(2, Qt::UserRole).toString();
+  const QString language = fEngine.Config().Application()->Language();
+  for (const QString& name :
+       {QStringLiteral("info_") + language + QStringLiteral(".htm"), QStringLiteral("info.htm")}) {
+    if (QFileInfo::exists(folder + name)) {
+      fControllerInfo->setSource(QUrl::fromLocalFile(folder + name));
+      return;
+    }
+  }
+  fControllerInfo->setHtml(QStringLiteral("<h3>%1</h3><p>%2 %3</p><p>%4 <tt>%5</tt></p>")
+                               .arg(item->text(0).toHtmlEscaped(), tr("Version"),
+                                    item->text(1).toHtmlEscaped(), tr("Library"),
+                                    item->data(0, Qt::UserRole).toString().toHtmlEscaped()));
+}
+
+QWidget* TOptionsPage::FileAssociationPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(new QLabel(tr("Open these files with Pixmora from the file manager:")));
+  const auto add = [this, layout](TFileAssociationKind AKind, const QString& AName,
+                                  const QString& AText) {
+    auto* box = new QCheckBox(AText);
+    box->setObjectName(AName);
+    TFileAssociation association(fEngine.ApplicationDirectory());
+    box->setChecked(association.Installed(AKind));
+    connect(box, &QCheckBox::toggled, this, [this, box, AKind](bool AOn) {
+      TFileAssociation association(fEngine.ApplicationDirectory());
+      QString error;
+      const bool done = AOn ? association.Install(AKind, &error) : association.Remove(AKind);
+      if (!done) {
+        const QSignalBlocker block(box);
+        box->setChecked(association.Installed(AKind));
+      }
+    });
+    layout->addWidget(box);
+  };
+  add(fakScriptDefinitions, QStringLiteral("Opt_AssociateScripts"), tr("Script collections (.sd)"));
+  add(fakCharDefinitions, QStringLiteral("Opt_AssociateCharacters"), tr("Character files (.cd)"));
+  layout->addStretch();
+  return page;
+}

@@ -1,0 +1,109 @@
+#include "ui/screenshottour.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "config/configbase.h"
+#include "config/configwindow.h"
+#include "engine/pixmoraclass.h"
+#include "ui/mainwindow.h"
+#include "ui/optionspage.h"
+#include "ui/previewwindow.h"
+#include "ui/scripteditor.h"
+#include "ui/scriptpage.h"
+
+namespace {
+
+// Frames run this long before the first picture, so the preview shows a screen.
+constexpr int SettleTime = 2500;
+// Time for a page to lay itself out and paint.
+constexpr int PageTime = 400;
+
+void Save(QWidget& AWidget, const QString& AFilename) {
+  AWidget.grab().save(AFilename, "PNG");
+}
+
+}  // namespace
+
+void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
+  QDir().mkpath(AFolder);
+  TConfigPreviewWindow* preview = AWindow.Engine().Config().Window()->Preview();
+  // A bigger preview than the first run's zoom 1, so the picture can be read.
+  preview->SetZoom(3);
+  if (!preview->Enabled())
+    AWindow.TogglePreview();
+  else
+    AWindow.Preview().ApplySettings();
+  AWindow.Preview().move(AWindow.geometry().right() - AWindow.Preview().width() - 40,
+                         AWindow.geometry().bottom() - AWindow.Preview().height() - 60);
+  QTabWidget& pages = AWindow.Pages();
+  auto* steps = new QList<std::function<void()>>;
+  *steps << [&] {
+    pages.setCurrentIndex(0);
+    // The editor opens at a script with its parts, the cursor after a bracket.
+    AWindow.ScriptPage().Editor().moveCursor(QTextCursor::Start);
+  };
+  *steps << [&, AFolder] {
+    Save(AWindow, AFolder + QStringLiteral("/script.png"));
+    // The completion list as typing shows it.
+    TScriptEditor& editor = AWindow.ScriptPage().Editor();
+    editor.setFocus();
+    editor.moveCursor(QTextCursor::Start);
+    editor.moveCursor(QTextCursor::Down);
+    editor.moveCursor(QTextCursor::Down);
+    editor.moveCursor(QTextCursor::Down);
+    editor.moveCursor(QTextCursor::Down);
+    editor.moveCursor(QTextCursor::Down);
+    editor.moveCursor(QTextCursor::Down);
+    editor.moveCursor(QTextCursor::Down);
+    editor.moveCursor(QTextCursor::EndOfLine);
+    editor.insertPlainText(QStringLiteral("\n%Format."));
+    editor.ShowCompletion(u'.');
+  };
+  *steps << [&, AFolder] {
+    Save(AWindow, AFolder + QStringLiteral("/completion.png"));
+    // A mistake, so the check has something to list.
+    TScriptEditor& editor = AWindow.ScriptPage().Editor();
+    editor.CompletionPopup().hide();
+    editor.insertPlainText(QStringLiteral("Allign('x')"));
+    AWindow.ScriptPage().CheckScript();
+  };
+  *steps << [&, AFolder] {
+    Save(AWindow, AFolder + QStringLiteral("/check.png"));
+    // The script as it was, so nothing of the tour is kept.
+    TScriptEditor& editor = AWindow.ScriptPage().Editor();
+    while (editor.document()->isUndoAvailable()) editor.undo();
+    AWindow.ToggleRun(true);
+    pages.setCurrentIndex(1);
+  };
+  *steps << [&, AFolder] {
+    Save(AWindow, AFolder + QStringLiteral("/status.png"));
+    pages.setCurrentIndex(2);
+  };
+  const int groups = AWindow.OptionsPage().Groups().count();
+  for (int group = 0; group < groups; ++group)
+    *steps << [&, AFolder, group] {
+      AWindow.OptionsPage().Groups().setCurrentRow(group);
+      QCoreApplication::processEvents();
+      QTimer::singleShot(PageTime / 2, &AWindow, [&, AFolder, group] {
+        Save(AWindow, AFolder + QStringLiteral("/options-%1.png").arg(group + 1));
+      });
+    };
+  *steps << [&, AFolder] {
+    Save(AWindow.Preview(), AFolder + QStringLiteral("/preview.png"));
+    AWindow.close();
+  };
+  // One step per page time, after the frames settled. The tour ends the
+  // program, so its two small lists live until then.
+  auto* run = new std::function<void(int)>;
+  *run = [steps, run, &AWindow](int AIndex) {
+    if (AIndex >= steps->size()) return;
+    (*steps)[AIndex]();
+    QTimer::singleShot(PageTime, &AWindow, [run, AIndex] { (*run)(AIndex + 1); });
+  };
+  QTimer::singleShot(SettleTime, &AWindow, [run] { (*run)(0); });
+}

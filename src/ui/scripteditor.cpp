@@ -1,0 +1,419 @@
+#include "ui/scripteditor.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QToolTip>
+
+#include "config/configscripting.h"
+#include "config/configsyntaxhighlighting.h"
+#include "script/scriptenginetree.h"
+#include "script/scriptparser.h"
+
+namespace {
+
+QTextCharFormat FormatOf(const TCharProperty& AProperty) {
+  QTextCharFormat format;
+  format.setForeground(AProperty.Color);
+  format.setBackground(AProperty.BackColor);
+  format.setFontWeight(AProperty.Style.testFlag(TCustomConfigurationItem::fsBold) ? QFont::Bold
+                                                                                  : QFont::Normal);
+  format.setFontItalic(AProperty.Style.testFlag(TCustomConfigurationItem::fsItalic));
+  format.setFontUnderline(AProperty.Style.testFlag(TCustomConfigurationItem::fsUnderline));
+  format.setFontStrikeOut(AProperty.Style.testFlag(TCustomConfigurationItem::fsStrikeOut));
+  return format;
+}
+
+// A small square with a letter: the completion icons until a skin brings its own.
+QIcon LetterIcon(QChar ALetter, const QColor& AColor) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(AColor);
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPixelSize(11);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(ALetter));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+void TScriptHighlighter::highlightBlock(const QString& AText) {
+  const int start = currentBlock().position();
+  if (size_t(start + AText.size()) > Properties.size()) return;
+  for (int i = 0; i < AText.size(); ++i) setFormat(i, 1, FormatOf(Properties[size_t(start + i)]));
+}
+
+// --- The completion list ---------------------------------------------------------
+
+TCompletionPopup::TCompletionPopup(TScriptEditor& AEditor)
+    : QListWidget(&AEditor), fEditor(AEditor) {
+  setObjectName(QStringLiteral("ScrEdit_CodeHint"));
+  setFrameShape(QFrame::Box);
+  setUniformItemSizes(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  hide();
+  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* AItem) {
+    const int index = row(AItem);
+    if (index < 0 || index >= int(fEntries.size())) return;
+    const TCompletionEntry entry = fEntries[size_t(index)];
+    hide();
+    fEditor.InsertCompletion(entry, false);
+  });
+}
+
+QIcon TCompletionPopup::IconFor(const TCompletionEntry& AEntry) const {
+  const TScriptEngineElement* element = AEntry.ScriptElement;
+  const bool plugin = element && element->InheritsFrom(&TScriptPluginFunction::ClassInfo);
+  if (AEntry.IsNamespace && !plugin) return LetterIcon(u'N', QColor(0x60, 0x60, 0x60));
+  if (!element) return {};
+  if (element->InheritsFrom(&TScriptVariable::ClassInfo))
+    return LetterIcon(u'V', QColor(0x1e, 0x7b, 0x34));
+  if (element->InheritsFrom(&TScriptColor::ClassInfo))
+    return LetterIcon(u'C', QColor(0xb0, 0x40, 0x90));
+  if (element->InheritsFrom(&TScriptList::ClassInfo))
+    return LetterIcon(u'L', QColor(0x20, 0x70, 0x90));
+  if (element->InheritsFrom(&TScriptUserdefinedFunction::ClassInfo))
+    return LetterIcon(u'U', QColor(0xc0, 0x70, 0x10));
+  if (plugin) return LetterIcon(u'P', QColor(0x80, 0x30, 0x30));
+  if (element->InheritsFrom(&TScriptBlock::ClassInfo))
+    return LetterIcon(u'#', QColor(0x2e, 0x8b, 0x57));
+  return LetterIcon(u'F', QColor(0x20, 0x4a, 0xa0));
+}
+
+void TCompletionPopup::Show(std::vector<TCompletionEntry> AEntries, const QRect& ACursorRect) {
+  fEntries = std::move(AEntries);
+  clear();
+  fTypeAhead.clear();
+  if (fEntries.empty()) {
+    hide();
+    return;
+  }
+  int width = 145;
+  const QFontMetrics metrics(font());
+  for (const TCompletionEntry& entry : fEntries) {
+    QString text = entry.Text;
+    if (entry.ShowParentesis) text += u'(' + entry.Parameter + u')';
+    auto* item = new QListWidgetItem(IconFor(entry), text, this);
+    item->setToolTip(entry.Code);
+    width = std::max(width, metrics.horizontalAdvance(text) + 18 + 15 +
+                                verticalScrollBar()->sizeHint().width() + 6);
+  }
+  const int rows = std::min(int(fEntries.size()), MaxVisibleRows);
+  const int height = rows * std::max(sizeHintForRow(0), 18) + 2 * frameWidth();
+  QWidget* area = fEditor.viewport();
+  width = std::min(width, area->width() - 10);
+  int x = ACursorRect.right() + 5;
+  if (x + width > area->width()) x = std::max(5, area->width() - width - 5);
+  int y = ACursorRect.bottom() + 3;
+  if (y + height > area->height()) y = std::max(0, ACursorRect.top() - height - 3);
+  setGeometry(QRect(fEditor.viewport()->mapTo(&fEditor, QPoint(x, y)), QSize(width, height)));
+  setCurrentRow(0);
+  show();
+  raise();
+  setFocus();
+  fLastKey.start();
+}
+
+void TCompletionPopup::TypeAhead(const QString& AText) {
+  if (!fLastKey.isValid() || fLastKey.elapsed() > TypeAheadPause) fTypeAhead.clear();
+  fLastKey.restart();
+  fTypeAhead += AText.toLower();
+  int index = TCompletion::TypeAheadMatch(fEntries, fTypeAhead, currentRow());
+  if (index < 0 && fTypeAhead.size() > 1) {
+    fTypeAhead = fTypeAhead.right(1);
+    index = TCompletion::TypeAheadMatch(fEntries, fTypeAhead, currentRow());
+  }
+  if (index >= 0) setCurrentRow(index);
+}
+
+void TCompletionPopup::keyPressEvent(QKeyEvent* AEvent) {
+  const int index = currentRow();
+  const TCompletionEntry* entry =
+      index >= 0 && index < int(fEntries.size()) ? &fEntries[size_t(index)] : nullptr;
+  switch (AEvent->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+      hide();
+      fEditor.setFocus();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (entry) {
+        const TCompletionEntry chosen = *entry;
+        hide();
+        fEditor.InsertCompletion(chosen, false);
+      }
+      return;
+    case Qt::Key_Right:
+      if (entry) {
+        const TCompletionEntry chosen = *entry;
+        hide();
+        fEditor.InsertCompletion(chosen, true);
+      }
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      QListWidget::keyPressEvent(AEvent);
+      return;
+    default:
+      break;
+  }
+  const QString text = AEvent->text();
+  if (text == QStringLiteral("(") && entry) {
+    const TCompletionEntry chosen = *entry;
+    hide();
+    fEditor.InsertCompletion(chosen, true);
+    return;
+  }
+  if (text == QStringLiteral(".") && entry) {
+    if (entry->Code.contains(u'(')) return;
+    const TCompletionEntry chosen = *entry;
+    hide();
+    fEditor.InsertCompletion(chosen, false);
+    fEditor.insertPlainText(QStringLiteral("."));
+    fEditor.ShowCompletion(u'.');
+    return;
+  }
+  if (!text.isEmpty() && text.at(0).isPrint()) TypeAhead(text);
+}
+
+void TCompletionPopup::focusOutEvent(QFocusEvent* AEvent) {
+  QListWidget::focusOutEvent(AEvent);
+  hide();
+}
+
+// --- The editor --------------------------------------------------------------------
+
+TScriptEditor::TScriptEditor(TScriptEngineTree& ATree, const TScriptParser& AParser,
+                             const TConfigScripting& AScripting,
+                             const TConfigSyntaxHighlighting& AStyles, QWidget* AParent)
+    : QPlainTextEdit(AParent),
+      fTree(ATree),
+      fParser(AParser),
+      fScripting(AScripting),
+      fStyles(AStyles),
+      fColoring(AParser, AStyles),
+      fCompletion(ATree, AParser),
+      fHighlighter(new TScriptHighlighter(document())),
+      fPopup(new TCompletionPopup(*this)) {
+  setObjectName(QStringLiteral("scr_edit"));
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  ApplyFont();
+  connect(this, &QPlainTextEdit::textChanged, this, &TScriptEditor::TextChanged);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TScriptEditor::CursorMoved);
+}
+
+void TScriptEditor::ApplyFont() {
+  const TConfigFont* configured = fStyles.Font();
+  QFont font(configured->Name());
+  font.setStyleHint(QFont::Monospace);
+  // "Courier New" is a Windows face; the system's fixed font stands in for it.
+  if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSize(int(std::clamp(configured->Size(), 6u, 48u)));
+  setFont(font);
+  setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ') * TabWidth);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, fColoring.EditorBackground());
+  colours.setColor(QPalette::Text, fColoring.FontColor());
+  setPalette(colours);
+}
+
+void TScriptEditor::Recolour() {
+  fUpdating = true;
+  const QString text = toPlainText();
+  const TOutputDeviceCapabilities capabilities =
+      Capabilities ? Capabilities() : TOutputDeviceCapabilities(dcTextMode | dcGraphicMode);
+  fBaseProperties = fColoring.Colour(text, fScripting.SyntaxHighlighting(), capabilities);
+  fHighlighter->Properties = fBaseProperties;
+  fMarked.clear();
+  if (fScripting.SyntaxHighlighting())
+    fMarked = fColoring.MarkPartners(text, textCursor().position(), fHighlighter->Properties);
+  fHighlighter->rehighlight();
+  fUpdating = false;
+}
+
+void TScriptEditor::TextChanged() {
+  if (fUpdating) return;
+  Recolour();
+}
+
+void TScriptEditor::CursorMoved() {
+  if (fUpdating || !fScripting.SyntaxHighlighting()) return;
+  if (fBaseProperties.size() != size_t(document()->characterCount() - 1)) return;
+  fUpdating = true;
+  std::vector<int> touched = fMarked;
+  for (const int position : fMarked)
+    fHighlighter->Properties[size_t(position)] = fBaseProperties[size_t(position)];
+  fMarked =
+      fColoring.MarkPartners(toPlainText(), textCursor().position(), fHighlighter->Properties);
+  touched.insert(touched.end(), fMarked.begin(), fMarked.end());
+  for (const int position : touched)
+    fHighlighter->rehighlightBlock(document()->findBlock(position));
+  fUpdating = false;
+}
+
+QString TScriptEditor::TextBeforeCursor() const {
+  const int position = textCursor().position();
+  const int start = std::max(0, position - TCompletion::MaxLookBehind);
+  return toPlainText().mid(start, position - start);
+}
+
+TEditBlockMode TScriptEditor::CurrentBlockMode() const {
+  return TSyntaxColoring::BlockModeAt(toPlainText(), textCursor().position());
+}
+
+void TScriptEditor::GoToRow(int ARow) {
+  const QTextBlock block = document()->findBlockByNumber(std::max(0, ARow));
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  setTextCursor(cursor);
+  centerCursor();
+  setFocus();
+}
+
+void TScriptEditor::PasteStringToLine(const QString& AText) {
+  textCursor().insertText(AText);
+}
+
+void TScriptEditor::ShowCompletion(QChar ATrigger) {
+  const bool shown = EditingShownScreen ? EditingShownScreen() : true;
+  fPopup->Show(
+      fCompletion.Entries(TextBeforeCursor(), ATrigger, CurrentBlockMode(), shown, TabWidth),
+      cursorRect());
+}
+
+void TScriptEditor::InsertCompletion(const TCompletionEntry& AEntry, bool AUpToBracket) {
+  QString code = AEntry.Code;
+  code.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'§', u'\n');
+  if (AUpToBracket) {
+    const qsizetype bracket = code.indexOf(u'(');
+    if (bracket >= 0) code.truncate(bracket + 1);
+  }
+  QTextCursor cursor = textCursor();
+  // The trigger just typed is not doubled.
+  const QString before = TextBeforeCursor();
+  if (!before.isEmpty() && !code.isEmpty() && before.back() == code.front() &&
+      QStringLiteral("%:/#").contains(code.front()))
+    code.remove(0, 1);
+  cursor.insertText(code);
+  setTextCursor(cursor);
+  setFocus();
+  if (AUpToBracket && code.endsWith(u'(')) ShowParameterTip(false);
+}
+
+void TScriptEditor::ShowParameterTip(bool AForced) {
+  if (!AForced && !fScripting.CodeToolTip()) return;
+  const TCompletion::TParameterTip tip = fCompletion.ParameterTip(TextBeforeCursor());
+  fLastTip = tip.Text.isEmpty() ? QString() : tip.Caption + u'\n' + tip.Text;
+  if (fLastTip.isEmpty()) {
+    QToolTip::hideText();
+    return;
+  }
+  const QPoint at = viewport()->mapToGlobal(cursorRect().bottomRight() + QPoint(3, 1));
+  QToolTip::showText(at,
+                     QStringLiteral("<b>%1</b><br>%2")
+                         .arg(tip.Caption.toHtmlEscaped(),
+                              tip.Text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))),
+                     this);
+}
+
+void TScriptEditor::ToggleComment() {
+  QTextCursor cursor = textCursor();
+  const bool selection = cursor.hasSelection();
+  if (!selection) {
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  }
+  const int start = cursor.selectionStart();
+  const QString text = cursor.selectedText();
+  const QString trimmed = text.trimmed();
+  int firstBlank = 0;
+  while (firstBlank < text.size() && text.at(firstBlank).isSpace()) ++firstBlank;
+  const int lastNonBlank = firstBlank + int(trimmed.size()) - 1;
+  const bool isComment =
+      trimmed.size() >= 2 && TScriptParser::IsCommentDelimiter(trimmed.front()) &&
+      fParser.SearchCommentEnd(trimmed.front(), trimmed, 1, true) == int32_t(trimmed.size());
+  const int caret = textCursor().position();
+  QTextCursor edit(document());
+  edit.beginEditBlock();
+  if (isComment) {
+    edit.setPosition(start + lastNonBlank);
+    edit.deleteChar();
+    edit.setPosition(start + firstBlank);
+    edit.deleteChar();
+  } else {
+    bool strongNeeded = trimmed.startsWith(TScriptParser::WeakComment);
+    for (int i = start; i < start + text.size() && size_t(i) < fBaseProperties.size(); ++i)
+      if (fBaseProperties[size_t(i)].Tag == ckCommentBeginDelimiter) strongNeeded = true;
+    const QChar delimiter =
+        strongNeeded ? TScriptParser::StrongComment : TScriptParser::WeakComment;
+    edit.setPosition(start + int(text.size()));
+    edit.insertText(QString(delimiter));
+    edit.setPosition(selection ? start : start + firstBlank);
+    edit.insertText(QString(delimiter));
+  }
+  edit.endEditBlock();
+  if (!selection) {
+    QTextCursor moved = textCursor();
+    moved.setPosition(std::max(0, caret + (isComment ? -1 : 1)));
+    setTextCursor(moved);
+  }
+}
+
+void TScriptEditor::InsertNewLineSnippet() {
+  const auto* function =
+      fTree.Find<TScriptInternalFunction>(QStringLiteral("Common.CreateNewLine"));
+  if (!function) return;
+  const auto mode = TScriptBaseFunctionParameterMode(CurrentBlockMode());
+  QString code = function->Compile(function->Name(), TabWidth, mode, nullptr, ctScriptCode);
+  code.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QTextCursor cursor = textCursor();
+  cursor.insertText(code + u'\n');
+  setTextCursor(cursor);
+}
+
+void TScriptEditor::keyPressEvent(QKeyEvent* AEvent) {
+  const bool control = AEvent->modifiers().testFlag(Qt::ControlModifier);
+  if (control && (AEvent->key() == Qt::Key_Slash || AEvent->text() == QStringLiteral("/"))) {
+    ToggleComment();
+    return;
+  }
+  if (control && (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)) {
+    InsertNewLineSnippet();
+    return;
+  }
+  if (control && AEvent->key() == Qt::Key_Space) {
+    ShowParameterTip(true);
+    return;
+  }
+  if (AEvent->key() == Qt::Key_F1) {
+    const QString word = TCompletion::WordForHelp(toPlainText(), textCursor().position());
+    Q_EMIT HelpRequested(word);
+    return;
+  }
+  if (AEvent->key() == Qt::Key_Escape) {
+    QToolTip::hideText();
+    fLastTip.clear();
+  }
+  QPlainTextEdit::keyPressEvent(AEvent);
+  const QString typed = AEvent->text();
+  if (typed.size() != 1 || control) return;
+  const QChar c = typed.front();
+  if ((c == u'#' || c == u'%' || c == u'.') && fScripting.IntelliSense() && !fPopup->isVisible())
+    ShowCompletion(c);
+  else if (c == u'(')
+    ShowParameterTip(false);
+}

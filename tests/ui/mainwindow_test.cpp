@@ -1,0 +1,158 @@
+// The desktop as a user drives it: the real main window (offscreen) with the
+// preview controller, a collection opened, typed into, checked and run.
+#include "ui/mainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../support/testapplication.h"
+#include "config/configbase.h"
+#include "engine/framecycle.h"
+#include "engine/pixmoraclass.h"
+#include "files/scriptcollection.h"
+#include "shell/applicationlifecycle.h"
+#include "ui/optionspage.h"
+#include "ui/previewwindow.h"
+#include "ui/scripteditor.h"
+#include "ui/scriptpage.h"
+#include "uitestsupport.h"
+
+namespace {
+
+const char* const Collection =
+    "ID=Desktop test\r\n"
+    "//ScreenDef\r\n"
+    "Title=Counter\r\n"
+    "SpecCharFile=\r\n"
+    "#Header\r\n"
+    "%Var.Def(n = 0)\r\n"
+    "#EndHeader\r\n"
+    "#TextMode\r\n"
+    "%Var.Set(n, %Math.Add(%n(), 1))\r\n"
+    "'Frame '%n()\r\n"
+    "#EndTextMode\r\n"
+    "//EndDef\r\n"
+    "//ScreenDef\r\n"
+    "Title=Faulty\r\n"
+    "SpecCharFile=\r\n"
+    "#TextMode\r\n"
+    "'one'\r\n"
+    "%Common.CreateNewLine()\r\n"
+    "%Nope.Thing(1)\r\n"
+    "#EndTextMode\r\n"
+    "//EndDef\r\n";
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureWidgetApplication();
+    ASSERT_TRUE(fTemp.isValid());
+    qputenv("XDG_RUNTIME_DIR", fTemp.path().toLocal8Bit());
+    qputenv("PIXMORA_SHARED_CONFIG_DATA_NAME",
+            "/PixmoraDesktopTest" + QByteArray::number(QCoreApplication::applicationPid()));
+    QFile file(CollectionFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Collection);
+    file.close();
+    fWindow = std::make_unique<TMainWindow>(
+        TCommandLine({"configpath:" + UserFolder(),
+                      "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd",
+                      "controller:preview", "welcome:0"}),
+        QStringLiteral(PIXMORA_APP_DIR));
+    fWindow->Unattended = true;
+    int exitCode = -1;
+    ASSERT_TRUE(fWindow->Start(exitCode)) << fWindow->Messages.join("\n").toStdString();
+    fWindow->show();
+  }
+  void TearDown() override {
+    if (fWindow) fWindow->Shutdown(false);
+    fWindow.reset();
+  }
+  QString UserFolder() const { return fTemp.path() + "/user"; }
+  QString CollectionFile() const { return fTemp.path() + "/desktop.sd"; }
+
+  QTemporaryDir fTemp;
+  std::unique_ptr<TMainWindow> fWindow;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, OpenTypeCompleteCheckAndRun) {
+  TScriptPage& page = fWindow->ScriptPage();
+  ASSERT_TRUE(page.OpenCollection(CollectionFile()));
+  ASSERT_EQ(page.ScreenList().count(), 2);
+  EXPECT_EQ(page.ScreenList().item(1)->text(), "Faulty");
+
+  // Typing changes the screen's script; "%Format." offers what lies below Format.
+  page.SelectScreen(0);
+  TScriptEditor& editor = page.Editor();
+  editor.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&editor, "%");
+  TCompletionPopup& popup = editor.CompletionPopup();
+  ASSERT_TRUE(popup.isVisible());
+  // Type-ahead in the list picks "Format"; "." takes it and lists what lies below.
+  QTest::keyClicks(&popup, "Format");
+  QTest::keyClick(&popup, '.');
+  ASSERT_TRUE(popup.isVisible());
+  QStringList names;
+  for (const TCompletionEntry& entry : popup.Entries()) names << entry.Text;
+  EXPECT_TRUE(names.contains("AlignRight")) << names.join(",").toStdString();
+  EXPECT_FALSE(names.contains("Format"));
+  QTest::keyClicks(&popup, "alignr");
+  QTest::keyClick(&popup, Qt::Key_Return);
+  EXPECT_FALSE(popup.isVisible());
+  EXPECT_TRUE(editor.toPlainText().contains("%Format.AlignRight("))
+      << editor.toPlainText().toStdString();
+  const TScreenData* counter = fWindow->LifeCycle().Collection().Screens().Screen(0);
+  EXPECT_TRUE(counter->cfg.contains("%Format.AlignRight(")) << "the edit reaches the collection";
+  EXPECT_TRUE(fWindow->LifeCycle().Collection().Modified());
+  editor.undo();
+  editor.undo();
+
+  // The faulty screen's check lists its error; clicking it goes to its row.
+  page.SelectScreen(1);
+  const QStringList errors = page.CheckScript();
+  ASSERT_FALSE(errors.isEmpty());
+  EXPECT_TRUE(errors.first().startsWith("4,")) << errors.first().toStdString();
+  QListWidget& list = page.ErrorList();
+  ASSERT_TRUE(list.isVisible());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualItemRect(list.item(0)).center());
+  EXPECT_EQ(editor.textCursor().blockNumber(), 3);
+  // Another screen hides the list; the good one checks clean with a hint.
+  page.SelectScreen(0);
+  EXPECT_FALSE(list.isVisible());
+  fWindow->Messages.clear();
+  EXPECT_TRUE(page.CheckScript().isEmpty());
+  EXPECT_EQ(fWindow->Messages.size(), 1);
+
+  // Running the counter changes the preview's picture from frame to frame.
+  TConfigPreviewWindow* preview = fWindow->Engine().Config().Window()->Preview();
+  if (!preview->Enabled()) fWindow->TogglePreview();
+  fWindow->ToggleRun(true);
+  ASSERT_TRUE(fWindow->Engine().FrameCycle().Running());
+  ASSERT_TRUE(RunEventsUntil([&] { return !fWindow->Preview().Picture().isNull(); }, 5000));
+  const QImage first = fWindow->Preview().Picture();
+  EXPECT_TRUE(RunEventsUntil([&] { return fWindow->Preview().Picture() != first; }, 5000));
+  fWindow->ToggleRun(false);
+  EXPECT_FALSE(fWindow->Engine().FrameCycle().Running());
+}
+
+TEST_F(MainWindow, ChangedOptionIsWrittenAtOnce) {
+  TConfigBase& config = fWindow->Engine().Config();
+  const bool before = config.Scripting()->CodeToolTip();
+  auto* box = fWindow->OptionsPage().findChild<QCheckBox*>("Opt_Scripting_CodeToolTip");
+  ASSERT_NE(box, nullptr);
+  box->click();
+  TConfigBase stored;
+  QString message;
+  ASSERT_TRUE(stored.Scripting()->Read(config.Session()->Path.UserSpecific.Configuration, message))
+      << message.toStdString();
+  EXPECT_EQ(stored.Scripting()->CodeToolTip(), !before);
+}
