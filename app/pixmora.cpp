@@ -47,6 +47,8 @@ void InstallSignalHandlers() {
 // offscreen platform, no windows, message boxes on standard error.
 bool ChooseHeadless(const TCommandLine& ALine) {
   if (ALine.Headless()) return true;
+  // Asking Qt for its offscreen platform (as the test runs do) asks for no windows.
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("offscreen")) return true;
   return !pixmora::platform::DisplayServerReachable();
 }
 

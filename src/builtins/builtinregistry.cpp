@@ -20,6 +20,10 @@ void RegisterMessageQueueBuiltins(TScriptHandlerTable& ATable);
 void RegisterSoundAndMessageBuiltins(TScriptHandlerTable& ATable);
 void RegisterGraphicsBuiltins(TScriptHandlerTable& ATable);
 void RegisterLayoutBuiltins(TScriptHandlerTable& ATable);
+void RegisterMediaBuiltins(TScriptHandlerTable& ATable);
+void RegisterSpectrumBuiltins(TScriptHandlerTable& ATable);
+void RegisterFileBuiltins(TScriptHandlerTable& ATable);
+void RegisterProcessBuiltins(TScriptHandlerTable& ATable);
 
 void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterCoreBuiltins(ATable);
@@ -40,4 +44,8 @@ void RegisterAllBuiltins(TScriptHandlerTable& ATable) {
   RegisterSoundAndMessageBuiltins(ATable);
   RegisterGraphicsBuiltins(ATable);
   RegisterLayoutBuiltins(ATable);
+  RegisterMediaBuiltins(ATable);
+  RegisterSpectrumBuiltins(ATable);
+  RegisterFileBuiltins(ATable);
+  RegisterProcessBuiltins(ATable);
 }

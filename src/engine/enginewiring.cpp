@@ -9,6 +9,7 @@
 #include "device/outputdevice.h"
 #include "files/filecache.h"
 #include "files/screendata.h"
+#include "preview/lcdpreviewpicture.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
@@ -20,6 +21,7 @@
 #include "plugins/plugincache.h"
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
+#include "engine/mediastate.h"
 #include "engine/pixmoraclass.h"
 #include "engine/systemservices.h"
 
@@ -44,6 +46,8 @@ void TPixmoraClass::AllocateDisplayBuffers() {
   fMorphingBuffer->Allocate(fConfig->Device(), fOutputDevice.get(), true);
   const TControllerInterfaceResolution graphic = fOutputDevice->GraphicModeResolution();
   fComposition->CreateDrawObject(int32_t(graphic.Width), int32_t(graphic.Height));
+  fPreviewPicture->Allocate();
+  fPreviewPicture->SetPreviewColors();
 }
 
 void TPixmoraClass::ConnectComponents() {
@@ -93,6 +97,7 @@ void TPixmoraClass::ConnectComponents() {
     fSystem->ClearCounterTable();
     fFileCache->Clear();
     fGraphics->ResetForScreen();
+    MediaState().ResetLevels();
   };
   hooks.LCD_Initialize = [this](bool ARefreshBuffers, bool ACallLCDInit) {
     fDeviceControl->LCD_Initialize(ARefreshBuffers, ACallLCDInit);

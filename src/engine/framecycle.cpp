@@ -264,10 +264,13 @@ void TFrameCycle::Btn_ToggleClick(bool APressed) {
   if (APressed) {
     fToggled = true;
     ChangeDisplay(CurrentScreenIndex, !StartingUp, true, true);
+    if (Hooks.EndFTPUpload) Hooks.EndFTPUpload(true);
+    if (Hooks.StartFTPUpload) Hooks.StartFTPUpload();
     Timer.start();
     LCDRRTimer.start();
   } else {
     fToggled = false;
+    if (Hooks.EndFTPUpload) Hooks.EndFTPUpload(false);
     Timer.stop();
     FrameCounter = 0;
   }
@@ -278,8 +281,10 @@ void TFrameCycle::Btn_ToggleClick(bool APressed) {
 void TFrameCycle::Btn_PauseClick() {
   if (Timer.isActive()) {
     Timer.stop();
+    if (Hooks.EndFTPUpload) Hooks.EndFTPUpload(false);
   } else {
     Timer.start();
+    if (Hooks.StartFTPUpload) Hooks.StartFTPUpload();
   }
   FrameCounter = 0;
   if (Hooks.ShowFrameRate) Hooks.ShowFrameRate(QStringLiteral("0 FPS"));

@@ -57,6 +57,10 @@ class TFrameCycle {
     std::function<void(int& ACols, int& ARows)> TextResolution;
     // The frames-per-second label.
     std::function<void(const QString& AText)> ShowFrameRate;
+    // The FTP upload chain: started (at once) when scripts run, ended when
+    // they stop or pause; ATerminate also ends a running transfer.
+    std::function<void()> StartFTPUpload;
+    std::function<void(bool ATerminate)> EndFTPUpload;
     // The run button's state changed (caption, hint).
     std::function<void(bool ARunning)> RunStateChanged;
   };

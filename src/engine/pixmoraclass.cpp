@@ -16,6 +16,8 @@
 #include "files/packagefile.h"
 #include "messaging/messagecenter.h"
 #include "platform/soundplayer.h"
+#include "preview/lcdpreviewpicture.h"
+#include "upload/ftpupload.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
@@ -47,7 +49,9 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
       fCodeBuffer(std::make_unique<TCodeBuffer>()),
       fSystem(std::make_unique<TSystemServices>()),
       fFileCache(std::make_unique<TFileCache>()),
-      fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)) {
+      fGraphics(std::make_unique<TGraphicsDrawing>(*this, *fFileCache)),
+      fPreviewPicture(std::make_unique<TLCDPreviewPicture>(*this, *fDeviceControl)),
+      fFTPUpload(std::make_unique<TFTPUpload>(*fConfig->FTP(), QString())) {
   fTextEffectsHook = std::make_unique<TTextEffectsHook>(*this);
   fRowEffects = fTextEffectsHook.get();
   fStatusLog.SetConfiguration(fConfig.get());
@@ -67,12 +71,14 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   };
   fCustomCharacters->SetOutputDevice(fOutputDevice.get());
   ConnectComponents();
+  ConnectPreviewAndUpload();
   ConnectMessaging();
   RegisterAllBuiltins(fHandlers);
 }
 
 TPixmoraClass::~TPixmoraClass() {
-  // The frame cycle stops first; the library is cleaned up and unloaded while
+  fFTPUpload.reset();
+  // The upload ends first (its worker is told to give up), then the frame cycle; the library is cleaned up and unloaded while
   // the status log it may still write to exists.
   fFrameCycle.reset();
   fDeviceControl.reset();

@@ -30,6 +30,8 @@ class TEngineScreenList;
 class TDisplayBuffer;
 class TDisplayRefresh;
 class TFileCache;
+class TFTPUpload;
+class TLCDPreviewPicture;
 class TFrameCycle;
 class TFrameState;
 class TGraphicsDrawing;
@@ -131,6 +133,9 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TFileCache& FileCache() { return *fFileCache; }
   // The pen, lines, pictures and transforms of graphic scripts.
   TGraphicsDrawing& Graphics() { return *fGraphics; }
+  // The preview's picture (also without a window) and the FTP upload of it.
+  TLCDPreviewPicture& PreviewPicture() { return *fPreviewPicture; }
+  TFTPUpload& FTPUpload() { return *fFTPUpload; }
 
   // The screen list, the display and the frame timer as scripts see them.
   // Null restores the engine's own; the objects are not owned.
@@ -162,6 +167,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
  private:
   // enginewiring.cpp: the frame cycle's hooks and the views scripts get.
   void ConnectComponents();
+  // uploadwiring.cpp: the preview picture and the upload's contents.
+  void ConnectPreviewAndUpload();
   // messagingwiring.cpp: the message center's hooks.
   void ConnectMessaging();
 
@@ -199,6 +206,8 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   std::unique_ptr<TMessageCenter> fMessages;
   std::unique_ptr<TFileCache> fFileCache;
   std::unique_ptr<TGraphicsDrawing> fGraphics;
+  std::unique_ptr<TLCDPreviewPicture> fPreviewPicture;
+  std::unique_ptr<TFTPUpload> fFTPUpload;
 
   std::unique_ptr<TEngineScreenList> fEngineScreens;
   std::unique_ptr<TEngineDisplay> fEngineDisplay;

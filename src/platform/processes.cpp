@@ -16,6 +16,9 @@ namespace {
 
 // How often a wait looks whether the process has ended.
 constexpr int ProcessPollInterval = 10;
+// How long a killed process may take to disappear: the signal is delivered
+// asynchronously, so the caller would otherwise still see it running.
+constexpr int KilledProcessSettleTime = 1000;
 
 QString UpperAscii(const QString& AText) {
   QString result = AText;
@@ -73,7 +76,10 @@ bool TerminateProcess(int64_t AProcessId, int AGraceMilliseconds) {
   if (AProcessId <= 0 || AProcessId == getpid() || !ProcessRunning(AProcessId)) return false;
   const pid_t pid = pid_t(AProcessId);
   if (::kill(pid, SIGTERM) != 0) return false;
-  if (!WaitForProcessEnd(AProcessId, AGraceMilliseconds)) ::kill(pid, SIGKILL);
+  if (!WaitForProcessEnd(AProcessId, AGraceMilliseconds)) {
+    ::kill(pid, SIGKILL);
+    WaitForProcessEnd(AProcessId, KilledProcessSettleTime);
+  }
   return true;
 }
 

@@ -81,6 +81,13 @@ bool TSharedMemory::Map(int AFileDescriptor, size_t ASize, bool AWritable) {
   return true;
 }
 
+bool TSharedMemory::Intact() const {
+  if (fFileDescriptor < 0 || !fData) return false;
+  struct stat status {};
+  if (fstat(fFileDescriptor, &status) != 0) return false;
+  return status.st_nlink > 0 && static_cast<size_t>(status.st_size) >= fSize;
+}
+
 void TSharedMemory::Close() {
   if (fData) munmap(fData, fSize);
   fData = nullptr;

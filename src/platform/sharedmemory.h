@@ -28,6 +28,10 @@ class TSharedMemory {
   void* Data() const { return fData; }
   size_t Size() const { return fSize; }
   bool IsOpen() const { return fData != nullptr; }
+  // The block is still mapped whole and still has its name: false once the
+  // other side removed it or cut it shorter than the mapping (reading past its
+  // end would then fault).
+  bool Intact() const;
   // The text of the last failure ("shm_open: Permission denied").
   QString ErrorText() const { return fError; }
 

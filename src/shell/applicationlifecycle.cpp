@@ -26,6 +26,7 @@
 #include "platform/userinterface.h"
 #include "render/customcharacters.h"
 #include "render/displayrefresh.h"
+#include "upload/ftpupload.h"
 
 namespace {
 // The language used while none is configured and for texts a language lacks.
@@ -487,6 +488,7 @@ void TApplicationLifeCycle::SaveOnClose(bool ASessionEnd) {
   Step("RemoveHelp()");
   Step("RemoveScreenSaverHook()");
   Step("TerminateFTPUpload()");
+  fEngine.FTPUpload().TerminateFTPUpload();
   try {
     if (fCommandLine.IsOne(QStringLiteral("clearscreen"))) {
       Step("ClearLCD()");

@@ -1,6 +1,8 @@
 #include "ui/helpwindow.h"
 
 #include <QFileInfo>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -21,11 +23,23 @@ bool THelpWindow::ShowPage(const QString& AFile) {
   const QString anchor = AFile.section(u'#', 1);
   if (!QFileInfo(path).isFile()) return false;
   QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-  if (!anchor.isEmpty()) url.setFragment(anchor);
   const bool markdown = path.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive);
+  if (!anchor.isEmpty() && !markdown) url.setFragment(anchor);
   fBrowser->setSource(url,
                       markdown ? QTextDocument::MarkdownResource : QTextDocument::HtmlResource);
   show();
   raise();
+  // Markdown pages carry their anchors as HTML, which the browser does not
+  // keep: the heading that names the anchor is the place.
+  if (markdown && !anchor.isEmpty()) {
+    for (QTextBlock block = fBrowser->document()->begin(); block.isValid(); block = block.next()) {
+      if (block.blockFormat().headingLevel() == 0 || !block.text().contains(anchor)) continue;
+      // The heading goes to the top of the view.
+      fBrowser->verticalScrollBar()->setValue(fBrowser->verticalScrollBar()->maximum());
+      fBrowser->setTextCursor(QTextCursor(block));
+      fBrowser->ensureCursorVisible();
+      break;
+    }
+  }
   return true;
 }

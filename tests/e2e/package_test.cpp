@@ -49,6 +49,11 @@ TEST(Package, UnpacksIntoAWorkingInstallation) {
   QFile unit(root + "/usr/lib/systemd/user/pixmora.service");
   ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
   EXPECT_TRUE(unit.readAll().contains("ExecStart=/usr/lib/pixmora/pixmora --headless"));
+  // The media companion and its unit beside it.
+  EXPECT_TRUE(QFileInfo(root + "/usr/bin/pixmora-media").isSymLink());
+  QFile mediaUnit(root + "/usr/lib/systemd/user/pixmora-media.service");
+  ASSERT_TRUE(mediaUnit.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(mediaUnit.readAll().contains("ExecStart=/usr/lib/pixmora/pixmora-media\n"));
 
   // Run from the unpacked tree: the programs find their data beside them.
   const QString ctl = root + "/usr/bin/pixmoractl";

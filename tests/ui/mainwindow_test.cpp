@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,11 +17,13 @@
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
 #include "files/scriptcollection.h"
+#include "messaging/messagecenter.h"
 #include "shell/applicationlifecycle.h"
 #include "ui/optionspage.h"
 #include "ui/previewwindow.h"
 #include "ui/scripteditor.h"
 #include "ui/scriptpage.h"
+#include "ui/statuspage.h"
 #include "uitestsupport.h"
 
 namespace {
@@ -155,4 +158,24 @@ TEST_F(MainWindow, ChangedOptionIsWrittenAtOnce) {
   ASSERT_TRUE(stored.Scripting()->Read(config.Session()->Path.UserSpecific.Configuration, message))
       << message.toStdString();
   EXPECT_EQ(stored.Scripting()->CodeToolTip(), !before);
+}
+
+TEST_F(MainWindow, StatusPageShowsTheLogAndTheQueue) {
+  TStatusPage& status = fWindow->StatusPage();
+  const int lines = status.LogList().count();
+  EXPECT_GT(lines, 0) << "the start-up's lines";
+  fWindow->Engine().StatusLog_Add("Test", "a line for the page", ekError);
+  ASSERT_EQ(status.LogList().count(), lines + 1);
+  EXPECT_TRUE(status.LogList().item(lines)->text().endsWith("a line for the page"));
+
+  TMessageCenter& messages = fWindow->Engine().Messages();
+  ASSERT_TRUE(messages.ProcessMessage("first", QString()));
+  ASSERT_TRUE(messages.ProcessMessage("second", QString()));
+  ASSERT_EQ(status.QueueList().count(), 2);
+  status.QueueList().setCurrentRow(0);
+  auto* remove = status.findChild<QPushButton*>("Status_DeleteMessage");
+  ASSERT_NE(remove, nullptr);
+  remove->click();
+  ASSERT_EQ(status.QueueList().count(), 1);
+  EXPECT_EQ(status.QueueList().item(0)->text(), "second");
 }

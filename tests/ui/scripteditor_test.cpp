@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include "config/configbase.h"
 #include "engine/pixmoraclass.h"
+#include "ui/helpwindow.h"
 #include "uitestsupport.h"
 
 namespace {
@@ -92,4 +95,13 @@ TEST_F(ScriptEditor, HelpWordIsTheCallUnderTheCursor) {
   EXPECT_EQ(TCompletion::WordForHelp("'a'%Math.Add(1, 2)", 9), "Math.Add");
   EXPECT_EQ(TCompletion::WordForHelp("#TextMode", 3), "#TextMode");
   EXPECT_EQ(TCompletion::WordForHelp("plain word", 3), "");
+}
+
+TEST_F(ScriptEditor, HelpWindowOpensTheReferenceAtTheFunction) {
+  THelpWindow help;
+  ASSERT_TRUE(help.ShowPage(QStringLiteral(PIXMORA_APP_DIR) + "/data/help/builtins.md#Math.Add"));
+  EXPECT_TRUE(help.Browser().textCursor().block().text().contains("Math.Add"))
+      << help.Browser().textCursor().block().text().toStdString()
+      << help.Browser().document()->blockCount();
+  EXPECT_FALSE(help.ShowPage(QStringLiteral(PIXMORA_APP_DIR) + "/data/help/nothing.md"));
 }

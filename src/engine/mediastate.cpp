@@ -1,0 +1,6 @@
+#include "engine/mediastate.h"
+
+TMediaState& MediaState() {
+  static TMediaState state;
+  return state;
+}
