@@ -3,6 +3,8 @@
 #include <QDomDocument>
 #include <QFile>
 
+#include "platform/xmllimits.h"
+
 namespace {
 
 QString ValueOf(const QDomElement& AElement, const QString& AName) {
@@ -18,9 +20,19 @@ std::vector<TLanguage> ReadLanguageList(const QString& AFilename, QString* AErro
   QDomDocument document;
   QString message;
   int line = 0;
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Size and nesting are checked before the tree is built, as for every XML
+  // file the program reads.
+  const bool opened = file.open(QIODevice::ReadOnly);
+  const bool tooLarge = opened && file.size() > pixmora::platform::MaxXmlFileSize;
+  const QByteArray content = opened && !tooLarge ? file.readAll() : QByteArray();
+  if (!opened) {
     message = AFilename + QStringLiteral(": ") + file.errorString();
-  } else if (!document.setContent(&file, &message, &line)) {
+  } else if (tooLarge) {
+    message =
+        AFilename + QStringLiteral(": larger than %1 bytes").arg(pixmora::platform::MaxXmlFileSize);
+  } else if (!pixmora::platform::XmlDepthWithinLimit(content, message)) {
+    message = AFilename + QStringLiteral(": ") + message;
+  } else if (!document.setContent(content, &message, &line)) {
     message = QStringLiteral("%1: line %2: %3").arg(AFilename).arg(line).arg(message);
   } else {
     const QDomNodeList languages = document.elementsByTagName(QStringLiteral("Language"));

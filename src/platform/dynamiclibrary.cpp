@@ -26,6 +26,17 @@ bool ReadAt(QFile& AFile, qint64 AOffset, void* ABuffer, qint64 ASize) {
          AFile.read(static_cast<char*>(ABuffer), ASize) == ASize;
 }
 
+// A table of the file whose offset and size the file itself gives: refused
+// (false) before anything is allocated when it is larger than the limit or
+// does not lie inside the file.
+bool ReadTable(QFile& AFile, uint64_t AOffset, uint64_t ASize, QByteArray& ABytes) {
+  const uint64_t fileSize = uint64_t(AFile.size());
+  if (ASize > uint64_t(MaximumElfTableBytes) || AOffset > fileSize || ASize > fileSize - AOffset)
+    return false;
+  ABytes = QByteArray(qsizetype(ASize), Qt::Uninitialized);
+  return ReadAt(AFile, qint64(AOffset), ABytes.data(), ABytes.size());
+}
+
 }  // namespace
 
 LibraryHandle LoadDynamicLibrary(const QString& APath, QString* AError) {
@@ -72,17 +83,17 @@ QString ReadElfSoname(const QString& APath) {
       header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
       header.e_shentsize != sizeof(ElfW(Shdr)))
     return {};
-  QByteArray sectionBytes(qint64(header.e_shnum) * sizeof(ElfW(Shdr)), Qt::Uninitialized);
-  if (!ReadAt(file, header.e_shoff, sectionBytes.data(), sectionBytes.size())) return {};
+  QByteArray sectionBytes;
+  if (!ReadTable(file, header.e_shoff, uint64_t(header.e_shnum) * sizeof(ElfW(Shdr)), sectionBytes))
+    return {};
   const auto* sections = reinterpret_cast<const ElfW(Shdr)*>(sectionBytes.constData());
   for (int i = 0; i < header.e_shnum; ++i) {
     const ElfW(Shdr)& dynamic = sections[i];
     if (dynamic.sh_type != SHT_DYNAMIC || dynamic.sh_link >= header.e_shnum) continue;
     const ElfW(Shdr)& strings = sections[dynamic.sh_link];
-    QByteArray entries(dynamic.sh_size, Qt::Uninitialized);
-    QByteArray text(strings.sh_size, Qt::Uninitialized);
-    if (!ReadAt(file, dynamic.sh_offset, entries.data(), entries.size()) ||
-        !ReadAt(file, strings.sh_offset, text.data(), text.size()))
+    QByteArray entries, text;
+    if (!ReadTable(file, dynamic.sh_offset, dynamic.sh_size, entries) ||
+        !ReadTable(file, strings.sh_offset, strings.sh_size, text))
       return {};
     const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(entries.constData());
     size_t count = entries.size() / sizeof(ElfW(Dyn));

@@ -33,6 +33,10 @@ TEST_F(HostileInput, BracketsInsideStringsDoNotSplitArguments) {
 }
 
 TEST_F(HostileInput, NestingDeeperThanTheLimitStopsTheTextWithAnError) {
+  // Every level searches the rest of the text for its closing bracket: texts
+  // this long take seconds, more on a slow machine or a sanitizer build, and
+  // the hang-up guard would stop them first. The nesting limit is tested here.
+  fEngine.Interpreter().AntiHangUpProtection = false;
   const int tooDeep = 10000;
   for (const QString& text :
        {Nested("%Math.Add(1,", "1", ")", tooDeep), Nested("%If(1=1){", "x", "}", tooDeep),

@@ -1,8 +1,12 @@
 // The interface records as C and C++ see them, the documented 64-bit layout,
 // and the library version rules.
+#include <elf.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstddef>
+#include <cstring>
 
 #include "device/outputdevice.h"
 #include "pixmora/controller.h"
@@ -76,4 +80,41 @@ TEST(LibraryVersion, ExportedStringThenSonameThenFileName) {
       platform::LoadDynamicLibrary(PIXMORA_APP_DIR "/controller/recorder/scriptengine.xml", &error),
       nullptr);
   EXPECT_FALSE(error.isEmpty());
+}
+
+// A library whose section headers give absurd sizes or offsets (a damaged or
+// hostile file) has no SONAME; nothing of that size is allocated.
+TEST(LibraryVersion, DamagedSectionTablesGiveNoSoname) {
+  QFile original(PIXMORA_DEVICE_TEST_LIBRARIES "/libversionedlibrary.so");
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray bytes = original.readAll();
+  Elf64_Ehdr header;
+  ASSERT_GE(size_t(bytes.size()), sizeof(header));
+  std::memcpy(&header, bytes.constData(), sizeof(header));
+  ASSERT_LE(header.e_shoff + uint64_t(header.e_shnum) * sizeof(Elf64_Shdr), uint64_t(bytes.size()));
+  QTemporaryDir dir;
+  const QString damagedPath = dir.filePath("libdamaged.so.1.2");
+  // Every section header is patched in turn: its size, then its offset.
+  for (const bool patchSize : {true, false}) {
+    for (uint64_t value : {uint64_t(1) << 40, ~uint64_t(0), uint64_t(bytes.size()) + 1}) {
+      QByteArray damaged = bytes;
+      for (int i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section;
+        char* at = damaged.data() + header.e_shoff + i * sizeof(Elf64_Shdr);
+        std::memcpy(&section, at, sizeof(section));
+        if (section.sh_type != SHT_DYNAMIC && section.sh_type != SHT_STRTAB) continue;
+        (patchSize ? section.sh_size : section.sh_offset) = value;
+        std::memcpy(at, &section, sizeof(section));
+      }
+      QFile file(damagedPath);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(damaged);
+      file.close();
+      EXPECT_EQ(platform::ReadElfSoname(damagedPath), "") << patchSize << ' ' << value;
+      // The version then comes from the file name.
+      EXPECT_EQ(
+          TOutputDevice::FormatLibraryVersion(platform::GetLibraryVersion(damagedPath, nullptr)),
+          "1.2");
+    }
+  }
 }

@@ -146,7 +146,10 @@ TEST_F(TLifecycle, LoadForUseStartFramesAndCleanUp) {
   EXPECT_EQ(calls[2]["rows"].toArray()[0].toString(),
             QString::fromUtf16(u"H\u00e9") + QString(18, ' '));
   EXPECT_EQ(calls[2]["rows"].toArray()[1].toString(), QString(QChar(0)) + QString(19, ' '));
-  EXPECT_EQ(calls[2]["underlined"].toArray(), QJsonArray({QJsonArray({0, 1})}));
+  // One pair: compilers differ on whether QJsonArray({QJsonArray(...)}) nests or copies.
+  QJsonArray underlined;
+  underlined.append(QJsonArray{0, 1});
+  EXPECT_EQ(calls[2]["underlined"].toArray(), underlined);
   EXPECT_EQ(calls[3]["size"].toInt(), int(sizeof(TControllerInterfaceBitmap)));
   EXPECT_EQ(calls[3]["width"].toInt(), 4);
   EXPECT_EQ(calls[3]["rect"].toArray(), QJsonArray({"01020304"}));

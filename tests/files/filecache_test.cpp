@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "../support/testapplication.h"
 #include "files/filecachetextfile.h"
 #include "files/myfileio.h"
 #include "filetestsupport.h"
@@ -132,9 +133,8 @@ TEST(MyFileIO, DataAboveTheLimitReadsAsNoLines) {
 
 class FileCacheTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) fApplication = new QCoreApplication(fArgc, fArgv);
-  }
+  // The application object outlives every test: it keeps its argv.
+  void SetUp() override { EnsureApplication(); }
   // Lets the watcher report; true as soon as ACondition holds.
   template <class F>
   bool WaitFor(F ACondition) {
@@ -150,10 +150,6 @@ class FileCacheTest : public ::testing::Test {
         std::make_unique<TFileCacheLocalTextFile>(AName, feANSI, TMyBaseFileIO::DefaultLineBreak));
   }
 
-  int fArgc = 1;
-  char fName[8] = "test";
-  char* fArgv[2] = {fName, nullptr};
-  static inline QCoreApplication* fApplication = nullptr;
   QTemporaryDir fDir;
   TFileCache fCache;
 };

@@ -94,3 +94,19 @@ TEST(LanguageList, ShippedListNamesEnglish) {
   EXPECT_TRUE(ReadLanguageList("/nonexistent/localization.xml", &message).empty());
   EXPECT_FALSE(message.isEmpty());
 }
+
+// A list nested past the XML depth limit is refused before the tree is built,
+// with the file and the place in the message.
+TEST(LanguageList, DeeplyNestedListIsRefused) {
+  QTemporaryDir dir;
+  const QString filename = dir.filePath("localization.xml");
+  QByteArray deep = "<Languages><Language Name=\"English\" Abbreviation=\"EN\"/>";
+  for (int i = 0; i < 200; ++i) deep += "<x>";
+  for (int i = 0; i < 200; ++i) deep += "</x>";
+  deep += "</Languages>";
+  WriteBytes(filename, deep);
+  QString message;
+  EXPECT_TRUE(ReadLanguageList(filename, &message).empty());
+  EXPECT_TRUE(message.startsWith(filename)) << message.toStdString();
+  EXPECT_TRUE(message.contains("nested deeper")) << message.toStdString();
+}

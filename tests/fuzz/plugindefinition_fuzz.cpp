@@ -1,6 +1,8 @@
 // A plugin folder's definition file (ScriptEngine.xml), read as at start-up
 // into a fresh registry, next to a real plugin library it may name
 // (plugins/fuzz/libtextfx.so).
+#include <dlfcn.h>
+
 #include <QDir>
 
 #include "fuzzsupport.h"
@@ -11,8 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   static const QString application = [] {
     const QString folder = FuzzFolder() + QStringLiteral("/app");
     QDir().mkpath(folder + QStringLiteral("/plugins/fuzz"));
+    const QString library = folder + QStringLiteral("/plugins/fuzz/libtextfx.so");
     QFile::copy(QStringLiteral(PIXMORA_APP_DIR) + QStringLiteral("/plugins/textfx/libtextfx.so"),
-                folder + QStringLiteral("/plugins/fuzz/libtextfx.so"));
+                library);
+    // Kept mapped for the whole run: libFuzzer reads the coverage counters of
+    // every instrumented library it has seen, and the engine unloads its
+    // plugins after each input.
+    dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NODELETE);
     return folder;
   }();
   QFile file(application + QStringLiteral("/plugins/fuzz/ScriptEngine.xml"));

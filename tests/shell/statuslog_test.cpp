@@ -62,7 +62,8 @@ TEST(StatusLog, KindWords) {
   EXPECT_EQ(TStatusLog::KindWord(ekAttention), "Attention");
   EXPECT_EQ(TStatusLog::KindWord(ekError), "Error");
   EXPECT_EQ(TStatusLog::KindWord(ekUnknown), "Unknown");
-  EXPECT_EQ(TStatusLog::KindWord(static_cast<TLogInterfaceEntryKind>(17)), "Unknown");
+  // A kind the enumeration lacks cannot reach here: the log-entry callback
+  // maps it to ekUnknown (LogEntryCallback.AKindTheEnumerationLacksCountsAsUnknown).
 }
 
 TEST_F(TStatusLogFile, AppendsOneLinePerEntryWhileLoggingIsOn) {

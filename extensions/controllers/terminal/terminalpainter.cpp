@@ -73,7 +73,8 @@ void PaintCustomChars(const TTerminalPicture& APicture, std::string& AOut) {
   uint32_t height = 0;
   for (const auto& [slot, glyph] : *APicture.CustomChars) height = std::max(height, glyph.Height);
   for (uint32_t y = 0; y < height; y += 2) {
-    for (const auto& [slot, glyph] : *APicture.CustomChars) {
+    for (const auto& entry : *APicture.CustomChars) {
+      const auto& glyph = entry.second;
       for (uint32_t x = 0; x < glyph.Width; ++x) {
         auto lit = [&glyph, x](uint32_t AY) {
           return AY < glyph.Height && glyph.Pixel[size_t(AY) * glyph.Width + x] != 0;
