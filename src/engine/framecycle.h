@@ -123,6 +123,8 @@ class TFrameCycle {
   // Frames counted since the last frames-per-second update, and that update's count.
   int FrameCounter() const { return fFrameCounter; }
   int LastFrameRate() const { return fLastFrameRate; }
+  // Sets the count the once-a-second update leaves (tests of what scripts read).
+  void SetLastFrameRate(int AFrameRate) { fLastFrameRate = AFrameRate; }
 
   int CurrentScreenIndex() const { return fCurrentScreenIndex; }
   // Chooses the screen the next start shows, without changing to it.

@@ -39,9 +39,7 @@ class SystemBuiltins : public BuiltinFixture {
 };
 
 TEST_F(SystemBuiltins, MemoryUptimeInfoAndDisplay) {
-  // 17 ticks, then the once-a-second count.
-  for (int tick = 0; tick < 17; ++tick) fEngine.FrameCycle().TimerTimer();
-  fEngine.FrameCycle().LCDRRTimerTimer();
+  fEngine.FrameCycle().SetLastFrameRate(17);
   Check({
       {u"%System.Memory(MemorySize)", u"16384000"},
       {u"%System.Memory(MemoryFree)", u"12288000"},
