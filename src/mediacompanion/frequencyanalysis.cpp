@@ -1,4 +1,4 @@
-#include "mediacompanion/spectrumanalysis.h"
+#include "mediacompanion/frequencyanalysis.h"
 
 #include <fftw3.h>
 

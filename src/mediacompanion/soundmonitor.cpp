@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "mediacompanion/spectrumanalysis.h"
+#include "mediacompanion/frequencyanalysis.h"
 
 TSoundMonitor::TSoundMonitor(const QString& ASource, TSpectrumSink ASink, TReport AReport)
     : fSource(ASource.isEmpty() ? QString::fromLatin1(DefaultSource) : ASource),

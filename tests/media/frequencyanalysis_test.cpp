@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "mediacompanion/spectrumanalysis.h"
+#include "mediacompanion/frequencyanalysis.h"
 
 namespace {
 
