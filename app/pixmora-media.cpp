@@ -2,13 +2,14 @@
 // built-ins read, from whichever MPRIS media player runs on the session bus,
 // and the spectrum from what the sound server plays. It runs until SIGINT or
 // SIGTERM, and removes the blocks when it ends.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "mediacompanion/mediacompanion.h"
 #include "platform/runtimefolder.h"

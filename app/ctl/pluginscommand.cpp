@@ -60,7 +60,8 @@ int RunPluginsCommand(const QStringList& AArguments) {
   engine.ReadScriptDefinitions();
   std::map<const TPlugin*, QStringList> functions;
   for (TLeafReference* ref = engine.ScriptEngineTree().LeafReference(); ref; ref = ref->Next)
-    if (auto* function = static_cast<TScriptEngineElement*>(ref->Leaf.get())->As<TScriptPluginFunction>())
+    if (auto* function =
+            static_cast<TScriptEngineElement*>(ref->Leaf.get())->As<TScriptPluginFunction>())
       functions[function->Plugin()].append(function->Name());
 
   TPluginCache& cache = engine.PluginCache();

@@ -1,12 +1,12 @@
 // The built-ins that register and clean up the rectangles the refresh sends
 // (text, refresh and invert areas) and that clear the pixel frame.
 
+#include "builtins/builtinreading.h"
+#include "engine/pixmoraclass.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
 #include "script/builtincall.h"
-#include "builtins/builtinreading.h"
 #include "script/numberformat.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

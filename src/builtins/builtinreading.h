@@ -3,9 +3,9 @@
 #include <QStringView>
 #include <cstdint>
 
+#include "engine/pixmoraclass.h"
 #include "script/builtincall.h"
 #include "script/numberformat.h"
-#include "engine/pixmoraclass.h"
 
 // The ways built-ins read their arguments, shared by the function families.
 

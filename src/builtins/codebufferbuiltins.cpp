@@ -1,8 +1,8 @@
 // The built-in that removes input codes the script has dealt with.
 
 #include "device/codebuffer.h"
-#include "script/builtincall.h"
 #include "engine/pixmoraclass.h"
+#include "script/builtincall.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "script/builtincall.h"
 #include "engine/pixmoraclass.h"
+#include "script/builtincall.h"
 
 namespace {
 

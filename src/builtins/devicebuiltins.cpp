@@ -3,11 +3,11 @@
 // its arguments as numbers; a text that is no whole number makes the call do
 // nothing, as a failed conversion aborts it.
 
+#include "builtins/builtinreading.h"
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
-#include "script/builtincall.h"
-#include "builtins/builtinreading.h"
 #include "engine/pixmoraclass.h"
+#include "script/builtincall.h"
 
 namespace {
 

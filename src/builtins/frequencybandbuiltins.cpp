@@ -101,7 +101,8 @@ TSpectrumArguments ReadArguments(TPixmoraClass& AEngine, TBuiltinCall& ACall) {
   if (integersRead) {
     for (int32_t k = 1; k <= MaxLevelCount; ++k)
       if (a.Characters[k].isEmpty())
-        a.Characters[k] = QChar(char16_t(AEngine.OutputDevice().TranslateCustomCharPosition(k - 1)));
+        a.Characters[k] =
+            QChar(char16_t(AEngine.OutputDevice().TranslateCustomCharPosition(k - 1)));
   } else {
     a.Bands = 16;
     a.Height = 1;
@@ -217,8 +218,8 @@ void DrawGraphic(TPixmoraClass& AEngine, const TSpectrumArguments& a,
       graphics.VRAMSetPen(x1, peakY, &foregroundName, 1);
       graphics.VRAMLineTo(x2, peakY, 1, false);
     }
-    AEngine.Refresh().AddRefreshArea(a.Left, a.Top, right, peaked ? a.Top + a.Height : bottom,
-                                     true, 0);
+    AEngine.Refresh().AddRefreshArea(a.Left, a.Top, right, peaked ? a.Top + a.Height : bottom, true,
+                                     0);
   } else if (a.Style == u"Graph" && a.Bands > 0) {
     graphics.VRAMSetPen(a.Left, bottom - ALevels[0], &foregroundName, 1);
     for (int32_t i = 0; i < a.Bands; ++i)

@@ -12,8 +12,8 @@
 #include <QCollator>
 #include <algorithm>
 
-#include "script/builtincall.h"
 #include "engine/pixmoraclass.h"
+#include "script/builtincall.h"
 
 namespace {
 

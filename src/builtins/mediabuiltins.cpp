@@ -62,21 +62,51 @@ QString EvaluateTrackField(TPixmoraClass& AEngine, QStringView& tmp, bool spaces
   return call.Finish(entry ? Field(*entry) : QString());
 }
 
-QString Title(const TEntryData& e) { return TextField(e.Title); }
-QString Artist(const TEntryData& e) { return TextField(e.Artist); }
-QString Album(const TEntryData& e) { return TextField(e.Album); }
-QString Comment(const TEntryData& e) { return TextField(e.Comment); }
-QString RawTitle(const TEntryData& e) { return TextField(e.RawTitle); }
-QString Year(const TEntryData& e) { return TextField(e.Year); }
-QString Filename(const TEntryData& e) { return TextField(e.Filename); }
-QString Genre(const TEntryData& e) { return TextField(e.Genre); }
-QString AlbumTrackNumber(const TEntryData& e) { return TextField(e.No); }
-QString BitRate(const TEntryData& e) { return QString::number(e.Bitrate); }
-QString ChannelCount(const TEntryData& e) { return QString::number(e.Channels); }
-QString SampleFrequency(const TEntryData& e) { return QString::number(e.SampleFreq); }
-QString TrackLength(const TEntryData& e) { return QString::number(e.Length); }
-QString TrackType(const TEntryData& e) { return QString::number(e.tType); }
-QString Vbr(const TEntryData& e) { return e.VBR ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Title(const TEntryData& e) {
+  return TextField(e.Title);
+}
+QString Artist(const TEntryData& e) {
+  return TextField(e.Artist);
+}
+QString Album(const TEntryData& e) {
+  return TextField(e.Album);
+}
+QString Comment(const TEntryData& e) {
+  return TextField(e.Comment);
+}
+QString RawTitle(const TEntryData& e) {
+  return TextField(e.RawTitle);
+}
+QString Year(const TEntryData& e) {
+  return TextField(e.Year);
+}
+QString Filename(const TEntryData& e) {
+  return TextField(e.Filename);
+}
+QString Genre(const TEntryData& e) {
+  return TextField(e.Genre);
+}
+QString AlbumTrackNumber(const TEntryData& e) {
+  return TextField(e.No);
+}
+QString BitRate(const TEntryData& e) {
+  return QString::number(e.Bitrate);
+}
+QString ChannelCount(const TEntryData& e) {
+  return QString::number(e.Channels);
+}
+QString SampleFrequency(const TEntryData& e) {
+  return QString::number(e.SampleFreq);
+}
+QString TrackLength(const TEntryData& e) {
+  return QString::number(e.Length);
+}
+QString TrackType(const TEntryData& e) {
+  return QString::number(e.tType);
+}
+QString Vbr(const TEntryData& e) {
+  return e.VBR ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 using TPlayerField = int32_t (*)(const TWinAmpData& AData);
 
@@ -89,9 +119,15 @@ QString EvaluatePlayerField(TPixmoraClass& AEngine, QStringView& tmp, bool space
   return call.Finish(QString::number(Field(*Storage(AEngine).Data())));
 }
 
-int32_t TrackPos(const TWinAmpData& d) { return d.tPosition; }
-int32_t CountTracks(const TWinAmpData& d) { return d.tCount; }
-int32_t TrackNumber(const TWinAmpData& d) { return d.tNumber; }
+int32_t TrackPos(const TWinAmpData& d) {
+  return d.tPosition;
+}
+int32_t CountTracks(const TWinAmpData& d) {
+  return d.tCount;
+}
+int32_t TrackNumber(const TWinAmpData& d) {
+  return d.tNumber;
+}
 
 // %Player.Status(): the status the companion reports; "-1" without a player.
 QString EvaluateWinAmpStatus(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {
@@ -180,8 +216,7 @@ QString EvaluateWinAmpVU(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
   uint8_t rightBins[pixmora::platform::WinAmpSpectrumBins];
   std::copy(std::begin(data.Spectrum.Left), std::end(data.Spectrum.Left), left);
   std::copy(std::begin(data.Spectrum.Right), std::end(data.Spectrum.Right), rightBins);
-  return call.Finish(
-      QString::number(SoundLevel(left, rightBins, gain, leftWeight, rightWeight)));
+  return call.Finish(QString::number(SoundLevel(left, rightBins, gain, leftWeight, rightWeight)));
 }
 
 // The cover's bytes decoded by its MIME type; a null picture for other types,
@@ -236,9 +271,9 @@ QString EvaluateWinAmpAttachedPicture(TPixmoraClass& AEngine, QStringView& tmp, 
     height = maxHeight;
   }
   if (width < 1 || height < 1) return call.Finish();
-  const QImage fitted = picture.convertToFormat(QImage::Format_RGB32)
-                            .scaled(int(width), int(height), Qt::IgnoreAspectRatio,
-                                    Qt::FastTransformation);
+  const QImage fitted =
+      picture.convertToFormat(QImage::Format_RGB32)
+          .scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   TDisplayBuffer& buffer = AEngine.DisplayBuffer();
   const bool fast = AEngine.FrameState().FastPixelAccess;
   for (int row = 0; row < fitted.height(); ++row) {

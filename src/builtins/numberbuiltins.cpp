@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/randomgenerator.h"
-#include "script/builtincall.h"
 #include "builtins/builtinreading.h"
 #include "engine/pixmoraclass.h"
+#include "platform/randomgenerator.h"
+#include "script/builtincall.h"
 
 namespace {
 

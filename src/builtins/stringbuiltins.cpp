@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 
-#include "builtins/texthelpers.h"
-#include "script/builtincall.h"
 #include "builtins/builtinreading.h"
+#include "builtins/texthelpers.h"
 #include "engine/pixmoraclass.h"
+#include "script/builtincall.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
+#include "builtins/builtinreading.h"
+#include "engine/pixmoraclass.h"
 #include "render/roweffectset.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
 #include "render/textlayout.h"
 #include "script/builtincall.h"
-#include "builtins/builtinreading.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

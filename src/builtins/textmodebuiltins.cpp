@@ -1,15 +1,15 @@
 // The built-ins of text screens: new rows, underlined text, switching text
 // output, and custom characters (placing, loading, storing and animating them).
 
+#include "builtins/builtinreading.h"
+#include "engine/pixmoraclass.h"
 #include "files/pathrules.h"
 #include "render/customcharacters.h"
 #include "render/framestate.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "script/builtincall.h"
-#include "builtins/builtinreading.h"
 #include "script/numberformat.h"
-#include "engine/pixmoraclass.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "config/configencodedstring.h"
-#include "platform/xmllimits.h"
 #include "config/customconfigurationitem.h"
+#include "platform/xmllimits.h"
 
 TCustomConfigurationManager::TCustomConfigurationManager(QObject* AParent)
     : QObject(AParent), fCipher(cmRLE | cmSecure), fSerializationManager(fCipher) {

@@ -62,8 +62,8 @@ bool TVirtualDisplayGeometry::Parse(const QString& ASpecification,
   for (const auto& limit : limits) {
     if (limit.Value > limit.Maximum) {
       AError = QStringLiteral("the display \"%1\" has %2 %3; at most %4 are possible")
-                   .arg(ASpecification, QString::number(limit.Value),
-                        QLatin1String(limit.What), QString::number(limit.Maximum));
+                   .arg(ASpecification, QString::number(limit.Value), QLatin1String(limit.What),
+                        QString::number(limit.Maximum));
       return false;
     }
   }

@@ -9,10 +9,12 @@
 #include "device/outputdevice.h"
 #include "engine/engineviews.h"
 #include "engine/framecycle.h"
+#include "engine/mediastate.h"
 #include "engine/pixmoraclass.h"
 #include "engine/systemservices.h"
 #include "files/filecache.h"
 #include "files/screendata.h"
+#include "plugins/plugincache.h"
 #include "preview/lcdpreviewpicture.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
@@ -22,8 +24,6 @@
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
-#include "plugins/plugincache.h"
-#include "engine/mediastate.h"
 
 void TPixmoraClass::SetScreenList(TScriptScreenList* AScreens) {
   fScreenList = AScreens ? AScreens : fEngineScreens.get();

@@ -132,9 +132,8 @@ void TFrameCycle::TransitionFrame() {
   // The deferred switch happens once the flip has turned past its middle; a
   // step so large that this frame is the flip's last one switches now, so
   // that no flip ends without the switch (and with the change still pending).
-  const bool lastStep =
-      std::trunc(fTransition.TransitionProgress + float(fTransition.TransitionSpeed)) >=
-      fTransition.TransitionEnd;
+  const bool lastStep = std::trunc(fTransition.TransitionProgress +
+                                   float(fTransition.TransitionSpeed)) >= fTransition.TransitionEnd;
   if (fCurrentScreenIndex != fTransition.TransitionTarget && (angle > 89 || lastStep))
     ChangeDisplay(fTransition.TransitionTarget, false, false, true);
   // Scripts keep running during the flip.

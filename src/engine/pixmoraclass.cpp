@@ -1,4 +1,3 @@
-#include "plugins/plugincache.h"
 #include "engine/pixmoraclass.h"
 
 #include <QDir>
@@ -17,8 +16,8 @@
 #include "files/packagefile.h"
 #include "messaging/messagecenter.h"
 #include "platform/soundplayer.h"
+#include "plugins/plugincache.h"
 #include "preview/lcdpreviewpicture.h"
-#include "upload/ftpupload.h"
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/displayrefresh.h"
@@ -27,6 +26,7 @@
 #include "render/screencomposition.h"
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
+#include "upload/ftpupload.h"
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
@@ -80,8 +80,8 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
 
 TPixmoraClass::~TPixmoraClass() {
   fFTPUpload.reset();
-  // The upload ends first (its worker is told to give up), then the frame cycle; the library is cleaned up and unloaded while
-  // the status log it may still write to exists.
+  // The upload ends first (its worker is told to give up), then the frame cycle; the library is
+  // cleaned up and unloaded while the status log it may still write to exists.
   fFrameCycle.reset();
   fDeviceControl.reset();
   fOutputDevice.reset();

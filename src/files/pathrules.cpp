@@ -90,7 +90,8 @@ QString ExpandPercentVariables(const QString& AText) {
     const QString name = AText.mid(open + 1, close - open - 1);
     const QByteArray key = name.toLocal8Bit();
     result += AText.mid(position, open - position);
-    if (!name.isEmpty() && !name.contains(QLatin1Char('=')) && qEnvironmentVariableIsSet(key.constData())) {
+    if (!name.isEmpty() && !name.contains(QLatin1Char('=')) &&
+        qEnvironmentVariableIsSet(key.constData())) {
       result += qEnvironmentVariable(key.constData());
       position = close + 1;
     } else {
@@ -101,4 +102,3 @@ QString ExpandPercentVariables(const QString& AText) {
   }
   return result + AText.mid(position);
 }
-

@@ -92,9 +92,10 @@ QString CollectionFileProblem(const QString& AFilename) {
     return QStringLiteral("cannot read ") + AFilename + QStringLiteral(": ") + file.errorString();
   const QByteArray start = file.read(BinaryProbeLength);
   if (start.isEmpty())
-    return AFilename + QStringLiteral(" is empty; a collection holds at least one screen "
-                                      "(a //ScreenDef line, Title=, SpecCharFile=, the "
-                                      "script, //EndDef)");
+    return AFilename + QStringLiteral(
+                           " is empty; a collection holds at least one screen "
+                           "(a //ScreenDef line, Title=, SpecCharFile=, the "
+                           "script, //EndDef)");
   if (start.contains('\0'))
     return AFilename + QStringLiteral(" is not a script collection (it holds binary data)");
   return QString();

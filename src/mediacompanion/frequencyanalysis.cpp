@@ -31,8 +31,7 @@ void TSpectrumAnalysis::Analyse(const float* AFrames, uint8_t* ALeft, uint8_t* A
 }
 
 void TSpectrumAnalysis::AnalyseChannel(const float* AFrames, int AChannel, uint8_t* ABins) {
-  for (int i = 0; i < WindowFrames; ++i)
-    fInput[i] = AFrames[2 * i + AChannel] * fWindow[size_t(i)];
+  for (int i = 0; i < WindowFrames; ++i) fInput[i] = AFrames[2 * i + AChannel] * fWindow[size_t(i)];
   fftwf_execute(static_cast<fftwf_plan>(fPlan));
   const auto* output = static_cast<const fftwf_complex*>(fOutput);
   for (int k = 0; k < Bins; ++k) {

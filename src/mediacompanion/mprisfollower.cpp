@@ -1,8 +1,8 @@
 #include "mediacompanion/mprisfollower.h"
 
 #include <QDBusArgument>
-#include <QDBusError>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>

@@ -42,9 +42,9 @@ void TSoundMonitor::Run() {
   QString lastTrouble;
   while (!fStop) {
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "pixmora-media", PA_STREAM_RECORD,
-                                      source.constData(), "spectrum", &spec, nullptr, &attributes,
-                                      &error);
+    pa_simple* stream =
+        pa_simple_new(nullptr, "pixmora-media", PA_STREAM_RECORD, source.constData(), "spectrum",
+                      &spec, nullptr, &attributes, &error);
     if (!stream) {
       const QString trouble = QStringLiteral("no sound to analyse from %1: %2")
                                   .arg(fSource, QString::fromUtf8(pa_strerror(error)));

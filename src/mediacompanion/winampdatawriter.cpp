@@ -76,13 +76,14 @@ void TWinAmpDataWriter::SetTrack(const TPlayerTrack& ATrack) {
   PutText(e.Artist, ATrack.Artist);
   PutText(e.Title, ATrack.Title);
   PutText(e.Album, ATrack.Album);
-  PutBytes(e.RawTitle, ATrack.Artist.isEmpty() ? ATrack.Title
-                                               : ATrack.Artist + QStringLiteral(" - ") + ATrack.Title);
+  PutBytes(e.RawTitle, ATrack.Artist.isEmpty()
+                           ? ATrack.Title
+                           : ATrack.Artist + QStringLiteral(" - ") + ATrack.Title);
   PutText(e.No, ATrack.AlbumTrackNumber);
   // The length goes to zero first, so a reader never takes old bytes for new.
   e.AttachedPictureBinaryDataLength = 0;
-  const size_t pictureLength = std::min<size_t>(size_t(ATrack.Picture.size()),
-                                                WinAmpPictureCapacity);
+  const size_t pictureLength =
+      std::min<size_t>(size_t(ATrack.Picture.size()), WinAmpPictureCapacity);
   PutText(e.AttachedPictureMimeType, pictureLength ? ATrack.PictureMimeType : QString());
   std::memcpy(e.AttachedPictureBinaryData, ATrack.Picture.constData(), pictureLength);
   e.AttachedPictureBinaryDataLength = uint32_t(pictureLength);

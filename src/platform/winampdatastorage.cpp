@@ -21,16 +21,17 @@ QString WinAmpBlockName(const char* ABase) {
   QString suffix;
   for (const QChar c : qEnvironmentVariable("PIXMORA_MEDIA_BLOCK_SUFFIX")) {
     if (suffix.size() >= MaxBlockSuffixLength) break;
-    if (c.isLetterOrNumber() && c.unicode() < 128) suffix += c;
-    else if (c == u'-' || c == u'_') suffix += c;
+    if (c.isLetterOrNumber() && c.unicode() < 128)
+      suffix += c;
+    else if (c == u'-' || c == u'_')
+      suffix += c;
   }
   return QString::fromLatin1(ABase) + suffix;
 }
 
 bool TWinAmpDataStorage::Map() {
   Close();
-  if (!hData.OpenReadOnly(WinAmpBlockName(WinAmpDataBlockName), sizeof(TWinAmpData)))
-    return false;
+  if (!hData.OpenReadOnly(WinAmpBlockName(WinAmpDataBlockName), sizeof(TWinAmpData))) return false;
   const auto* data = static_cast<const TWinAmpData*>(hData.Data());
   const int32_t entries = PlayListSize(*data);
   if (entries < 0) {

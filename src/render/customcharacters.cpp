@@ -113,8 +113,7 @@ void TCustomCharacters::MergeCustomChars(const QStringList& ASource, QStringList
                                          int ADestinationPosition, int AStartPosition,
                                          int AEndPosition) {
   const QString zero(MergedZeroPatternLength, QLatin1Char('0'));
-  if (ADestinationPosition < 0 || ADestinationPosition > MaxPosition ||
-      AEndPosition > MaxFileIndex)
+  if (ADestinationPosition < 0 || ADestinationPosition > MaxPosition || AEndPosition > MaxFileIndex)
     return;
   while (ADestination.size() <= ADestinationPosition) ADestination.append(zero);
   while (ADestination.size() <= qsizetype(ADestinationPosition) + qMax(AEndPosition, 0))

@@ -39,7 +39,8 @@ bool TScriptNumberFormat::TryTextToFloat(QStringView AText, double& AValue) cons
     ++i;
     if (at(i) == u'+' || at(i) == u'-') buffer[n++] = char(AText[i++].unicode());
     int exponentDigits = 0;
-    while (at(i) >= u'0' && at(i) <= u'9') buffer[n++] = char(AText[i++].unicode()), ++exponentDigits;
+    while (at(i) >= u'0' && at(i) <= u'9')
+      buffer[n++] = char(AText[i++].unicode()), ++exponentDigits;
     if (exponentDigits == 0) return false;
   }
   if (i != end) return false;

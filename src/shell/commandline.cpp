@@ -4,9 +4,9 @@ namespace {
 
 // Every "name:value" option the program reads.
 const char* const KnownOptionNames[] = {
-    "configpath", "configmode", "controller", "scriptfile", "script",   "splash",
-    "welcome",    "delay",      "useskin",    "lcdpreview", "shutdown", "clearscreen",
-    "menu",       "charfile",   "multipleinstances",        "safe"};
+    "configpath", "configmode", "controller",        "scriptfile", "script",   "splash",
+    "welcome",    "delay",      "useskin",           "lcdpreview", "shutdown", "clearscreen",
+    "menu",       "charfile",   "multipleinstances", "safe"};
 
 bool IsKnownOption(const QString& AArgument) {
   const qsizetype colon = AArgument.indexOf(u':');

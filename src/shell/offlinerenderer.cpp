@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "engine/framecycle.h"
+#include "engine/systemservices.h"
 #include "files/packagefile.h"
 #include "files/pathrules.h"
 #include "files/screendefinitionfile.h"
@@ -13,8 +14,6 @@
 #include "render/framestate.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
-#include "engine/framecycle.h"
-#include "engine/systemservices.h"
 
 namespace {
 
@@ -100,7 +99,8 @@ bool TOfflineRenderer::LoadCollection(const QString& AFilename, QString& AError,
     return false;
   if (AWarnings) *AWarnings = warnings;
   if (fScreens.Count() == 0) {
-    AError = AFilename + QStringLiteral(" holds no screens; a screen begins with a line //ScreenDef");
+    AError =
+        AFilename + QStringLiteral(" holds no screens; a screen begins with a line //ScreenDef");
     return false;
   }
   fEngine->SetScreens(&fScreens, SeperatePathFromFilename(filename));

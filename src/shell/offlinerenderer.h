@@ -10,9 +10,9 @@
 #include "config/configbase.h"
 #include "device/outputdevice.h"
 #include "device/virtualcontroller.h"
+#include "engine/pixmoraclass.h"
 #include "files/screendata.h"
 #include "shell/headlessuserinterface.h"
-#include "engine/pixmoraclass.h"
 
 // Runs the real engine against an in-process virtual display, frame after
 // frame, with a clock it drives itself so timed behaviour is reproducible:

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "../support/mediablocks.h"
+#include "device/outputdevice.h"
 #include "engine/framecycle.h"
 #include "engine/mediastate.h"
-#include "device/outputdevice.h"
 #include "render/displaybuffer.h"
 #include "render/roweffectshook.h"
 #include "render/screencomposition.h"
@@ -191,8 +191,12 @@ TEST_F(Media, ShuffleAndRepeatAskAndSwitchThePlayerWindow) {
   EXPECT_FALSE(fBlocks.Repeat);
 }
 
-uint8_t Left2(int k) { return uint8_t(k % 7); }
-uint8_t Right2(int k) { return uint8_t((k * 3) % 11); }
+uint8_t Left2(int k) {
+  return uint8_t(k % 7);
+}
+uint8_t Right2(int k) {
+  return uint8_t((k * 3) % 11);
+}
 
 TEST_F(Media, LevelMeterAddsWeightedBands) {
   StartPlayer();
@@ -232,10 +236,9 @@ TEST_F(Media, CoverIsFittedIntoItsBox) {
     SCOPED_TRACE(c.Mime);
     TEntryData& entry = fBlocks.Data().tData;
     // A 24-bit bitmap of this size does not fit the block: 8 bits do.
-    const QByteArray bytes =
-        Encoded(c.Format == std::string("BMP") ? picture.convertToFormat(QImage::Format_Indexed8)
-                                               : picture,
-                c.Format);
+    const QByteArray bytes = Encoded(
+        c.Format == std::string("BMP") ? picture.convertToFormat(QImage::Format_Indexed8) : picture,
+        c.Format);
     ASSERT_LE(size_t(bytes.size()), sizeof(entry.AttachedPictureBinaryData));
     std::memcpy(entry.AttachedPictureBinaryData, bytes.constData(), size_t(bytes.size()));
     entry.AttachedPictureBinaryDataLength = uint32_t(bytes.size());
@@ -268,10 +271,18 @@ TEST_F(Media, CoverIsFittedIntoItsBox) {
   EXPECT_EQ(PixelValue(*Engine().DisplayBuffer().GetRawPixel(0, 0)) & 0xFFFFFF, 0u);
 }
 
-uint8_t Left1(int k) { return uint8_t((k * 37) % 256); }
-uint8_t Right1(int k) { return uint8_t((k * 91) % 256); }
-uint8_t Flat10(int) { return 10; }
-uint8_t Zero(int) { return 0; }
+uint8_t Left1(int k) {
+  return uint8_t((k * 37) % 256);
+}
+uint8_t Right1(int k) {
+  return uint8_t((k * 91) % 256);
+}
+uint8_t Flat10(int) {
+  return 10;
+}
+uint8_t Zero(int) {
+  return 0;
+}
 
 // The bar table holds a call's levels as they were when the fall is 0.
 std::vector<int> BarLevels(TMediaState& AState, int ABands) {
@@ -286,8 +297,8 @@ TEST_F(Media, SpectrumBandsFollowTheBinRules) {
   GraphicBlock();
   // Worked out from the rules: the FFT mode takes the larger of both sums.
   EXPECT_EQ(Eval("%Player.Spectrum(FFT, None, 16, 200, 100, 0, 0, 3, 1, 0, 0)"), "");
-  EXPECT_EQ(BarLevels(State(), 16), (std::vector<int>{100, 163, 156, 200, 200, 200, 200, 200,
-                                                       200, 200, 200, 200, 200, 200, 200, 200}));
+  EXPECT_EQ(BarLevels(State(), 16), (std::vector<int>{100, 163, 156, 200, 200, 200, 200, 200, 200,
+                                                      200, 200, 200, 200, 200, 200, 200}));
   Engine().FrameCycle().Init_ChangeDisplay();
   EXPECT_EQ(BarLevels(State(), 16), std::vector<int>(16, 0));
   // The mode is compared with its case.
@@ -353,7 +364,7 @@ TEST_F(Media, SpectrumGraphicStyles) {
   Eval("%Player.Spectrum(x, BarsFilled, 2, 20, 255, 1, 0.3, 3, 2, 0, 0)");
   EXPECT_EQ(LitRows(buffer, 1).size(), 11u);
   EXPECT_EQ(LitRows(buffer, 1).front(), 9);
-  EXPECT_TRUE(LitRows(buffer, 3).empty());  // the gap
+  EXPECT_TRUE(LitRows(buffer, 3).empty());    // the gap
   EXPECT_EQ(LitRows(buffer, 5).size(), 11u);  // second bar from x 5
   // Unfilled bars: only the outline; the middle column of a bar is lit only at its ends.
   Engine().FrameCycle().Init_ChangeDisplay();

@@ -38,8 +38,9 @@ TEST(Cipher, EncodedFormIsDecimalTriples) {
 TEST(Cipher, BrokenInputDecodesEmpty) {
   const TCipher cipher(cmRLE | cmSecure);
   const QString good = cipher.Encode("secret");
-  for (const QString& bad : {QString("12"), QString("999"), QString("abc"),
-                             good.left(good.size() - 3), QString("120218"), QString(" 65"), QString("+65")}) {
+  for (const QString& bad :
+       {QString("12"), QString("999"), QString("abc"), good.left(good.size() - 3),
+        QString("120218"), QString(" 65"), QString("+65")}) {
     EXPECT_EQ(cipher.Decode(bad), QString()) << bad.toStdString();
   }
 }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/tickcount.h"
 #include "engine/pixmoraclass.h"
+#include "platform/tickcount.h"
 
 namespace {
 

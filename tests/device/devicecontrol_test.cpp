@@ -10,11 +10,11 @@
 #include "controllerfixture.h"
 #include "device/codebuffer.h"
 #include "device/keyportlist.h"
+#include "engine/pixmoraclass.h"
+#include "engine/sharedconfigdatahost.h"
 #include "files/packagefile.h"
 #include "files/textfile.h"
 #include "platform/tickcount.h"
-#include "engine/pixmoraclass.h"
-#include "engine/sharedconfigdatahost.h"
 
 namespace {
 

@@ -18,8 +18,8 @@ bool IsDemoFrame(const QStringList& ARows) {
   if (ARows.size() != 4) return false;
   const QString all = ARows.join('\n');
   return (ARows[0].contains(" Pixmora clock ") && ARows[1] == QString(20, '-')) ||
-         all.contains("Display summary") || all.contains(" Love ") || all.contains("Pixmora news") ||
-         all.startsWith("CPU ");
+         all.contains("Display summary") || all.contains(" Love ") ||
+         all.contains("Pixmora news") || all.startsWith("CPU ");
 }
 
 }  // namespace
@@ -49,11 +49,11 @@ TEST(TLcdprocDemo, PixmoraShowsTheDemonstrationOnLcddAndAfterItsRestart) {
   ASSERT_TRUE(pixmora.waitForStarted(10000));
   EXPECT_TRUE(server.WaitForFrameMatching(
       [](const QStringList& ARows) {
-        return ARows.size() == 4 && ARows[0].contains(" Pixmora clock ") &&
-               ARows[1].size() == 20 &&
+        return ARows.size() == 4 && ARows[0].contains(" Pixmora clock ") && ARows[1].size() == 20 &&
                ARows[1].count(QLatin1Char('#')) + ARows[1].count(QLatin1Char('-')) +
                        ARows[1].count(QLatin1Char('.')) ==
-                   20 && ARows[2].startsWith(" Shown 00:00:");
+                   20 &&
+               ARows[2].startsWith(" Shown 00:00:");
       },
       20000))
       << server.LastFrame().join("\n").toStdString() << "\n"

@@ -188,7 +188,7 @@ TEST_F(TRules, NullAnswersMeanNotSupported) {
 }
 
 TEST_F(TRules, ALibraryReportingADisplayTooLargeIsRefused) {
-  const char* const absurd[] = {"text = 4096x4096", "text = 256x4", "text = 20x81",
+  const char* const absurd[] = {"text = 4096x4096",    "text = 256x4",  "text = 20x81",
                                 "graphic = 4096x4096", "cell = 5x1000", "chars = 4096"};
   for (const char* settings : absurd) {
     SCOPED_TRACE(settings);

@@ -43,12 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   for (const bool text : {true, false}) {
     engine.Interpreter().TextContext = text;
     engine.Interpreter().GfxContext = !text;
-    engine.DecodeScript(QStringLiteral(
-        "%Player.Title()%Player.Title(1)%Player.Artist(7)%Player.Filename()%Player.RawTitle()"
-        "%Player.Year()%Player.Status()%Player.TrackPos()%Player.VU(3)%Player.VU(2, Right)"
-        "%Player.Cover(, 0, 0, 64, 32)%Player.Cover(1, -5, -5, 9, 9)"
-        "%Player.Spectrum(FFT, 16, 2, 7, 1, 7)%Player.Spectrum(FFT, PeakedBars, 16, 20, 7, 1, 0.3, 3, 1, 0, 0)"
-        "%Player.Spectrum(x, Graph, 255, 30, 200, 0.5, 0.3, 1, 0, 0, 0)"),
+    engine.DecodeScript(
+        QStringLiteral(
+            "%Player.Title()%Player.Title(1)%Player.Artist(7)%Player.Filename()%Player.RawTitle()"
+            "%Player.Year()%Player.Status()%Player.TrackPos()%Player.VU(3)%Player.VU(2, Right)"
+            "%Player.Cover(, 0, 0, 64, 32)%Player.Cover(1, -5, -5, 9, 9)"
+            "%Player.Spectrum(FFT, 16, 2, 7, 1, 7)%Player.Spectrum(FFT, PeakedBars, 16, 20, 7, 1, "
+            "0.3, 3, 1, 0, 0)"
+            "%Player.Spectrum(x, Graph, 255, 30, 200, 0.5, 0.3, 1, 0, 0, 0)"),
         false, false);
   }
   return 0;

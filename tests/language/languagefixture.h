@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tickcount.h"
 #include "engine/pixmoraclass.h"
+#include "platform/tickcount.h"
 
 // An engine with every definition file read, evaluating texts as the text
 // block of a screen does: depth 0, the position at 1, the anti-hang-up clock

@@ -1,12 +1,12 @@
 // The spectrum of generated sound: a tone lights its bin, silence none.
+#include "mediacompanion/frequencyanalysis.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "mediacompanion/frequencyanalysis.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ TEST(SpectrumAnalysis, ToneLightsItsBinAndSilenceGivesZeros) {
   frames = Tones(0, 0, 0);
   analysis.Analyse(frames.data(), left, right);
   EXPECT_TRUE(std::all_of(left, left + TSpectrumAnalysis::Bins, [](uint8_t v) { return v == 0; }));
-  EXPECT_TRUE(std::all_of(right, right + TSpectrumAnalysis::Bins, [](uint8_t v) { return v == 0; }));
+  EXPECT_TRUE(
+      std::all_of(right, right + TSpectrumAnalysis::Bins, [](uint8_t v) { return v == 0; }));
 }
 
 }  // namespace

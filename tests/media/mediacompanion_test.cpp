@@ -2,15 +2,16 @@
 // back through the Player built-ins; and the spectrum of a tone played into a
 // private sound server.
 #include <gtest/gtest.h>
+#include <pulse/simple.h>
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -20,8 +21,6 @@
 #include <cmath>
 #include <numbers>
 #include <thread>
-
-#include <pulse/simple.h>
 
 #include "../support/mediablocks.h"
 #include "../support/testapplication.h"
@@ -120,7 +119,8 @@ class MediaCompanion : public ::testing::Test {
   QVariant PlayerProperty(const QString& AName, const QString& AProperty) {
     QDBusConnection bus = QDBusConnection::connectToBus(fAddress, QStringLiteral("test"));
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.mpris.MediaPlayer2.") + AName, QStringLiteral("/org/mpris/MediaPlayer2"),
+        QStringLiteral("org.mpris.MediaPlayer2.") + AName,
+        QStringLiteral("/org/mpris/MediaPlayer2"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << QStringLiteral("org.mpris.MediaPlayer2.Player") << AProperty;
     const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
@@ -140,10 +140,12 @@ TEST_F(MediaCompanion, FollowsTagsTrackChangesAndAPlayerThatQuits) {
   if (!StartBus()) GTEST_SKIP() << "dbus-daemon cannot be started (scripts/setup installs dbus)";
   TChild player;
   StartPlayer(player, QStringLiteral("first"));
-  Command(player, QStringLiteral(
-      R"(metadata {"xesam:title": "Ünïcödé ♫ 東京", "xesam:artist": ["Anna", "Björn"],)"
-      R"( "xesam:album": "Été", "xesam:trackNumber": 7, "xesam:contentCreated": "1999-05-01",)"
-      R"( "xesam:url": "file:///music/%C3%A9t%C3%A9.ogg", "mpris:length": 200000000})"));
+  Command(
+      player,
+      QStringLiteral(
+          R"(metadata {"xesam:title": "Ünïcödé ♫ 東京", "xesam:artist": ["Anna", "Björn"],)"
+          R"( "xesam:album": "Été", "xesam:trackNumber": 7, "xesam:contentCreated": "1999-05-01",)"
+          R"( "xesam:url": "file:///music/%C3%A9t%C3%A9.ogg", "mpris:length": 200000000})"));
   Command(player, QStringLiteral("position 42000000"));
   Command(player, QStringLiteral("status Playing"));
   StartCompanion();
@@ -156,11 +158,14 @@ TEST_F(MediaCompanion, FollowsTagsTrackChangesAndAPlayerThatQuits) {
   EXPECT_EQ(Eval("%Player.Filename()"), u"/music/été.ogg"_qs);
   EXPECT_EQ(Eval("%Player.RawTitle()"), u"Anna, Björn - Ünïcödé ♫ 東京"_qs);
   EXPECT_EQ(Eval("%Player.TrackLength()"), "200000");
-  EXPECT_EQ(Eval("[%Player.TrackCount()][%Player.TrackNumber()][%Player.TrackType()]"), "[1][1][0]");
+  EXPECT_EQ(Eval("[%Player.TrackCount()][%Player.TrackNumber()][%Player.TrackType()]"),
+            "[1][1][0]");
   EXPECT_TRUE(EvalBecomes("%Player.TrackPos()", "42000"));
 
   // The track changes and the player pauses.
-  Command(player, QStringLiteral(R"(metadata {"xesam:title": "Second", "xesam:url": "http://radio.example/live"})"));
+  Command(player,
+          QStringLiteral(
+              R"(metadata {"xesam:title": "Second", "xesam:url": "http://radio.example/live"})"));
   Command(player, QStringLiteral("status Paused"));
   EXPECT_TRUE(EvalBecomes("[%Player.Title()][%Player.Status()]", "[Second][3]"));
   EXPECT_EQ(Eval("[%Player.Artist()][%Player.TrackType()]"), "[][1]");
@@ -213,7 +218,9 @@ TEST_F(MediaCompanion, CoversFromLocalFiles) {
   StartCompanion();
   TDisplayBuffer& buffer = fRenderer->Engine().DisplayBuffer();
   fRenderer->Engine().Interpreter().GfxContext = true;
-  auto lit = [&](int AX, int AY) { return (PixelValue(*buffer.GetRawPixel(AX, AY)) & 0xFFFFFF) != 0; };
+  auto lit = [&](int AX, int AY) {
+    return (PixelValue(*buffer.GetRawPixel(AX, AY)) & 0xFFFFFF) != 0;
+  };
   for (const char* name : {"cover.png", "cover.jpg", "cover.ppm"}) {
     SCOPED_TRACE(name);
     const QString title = QString::fromLatin1(name);
@@ -228,7 +235,9 @@ TEST_F(MediaCompanion, CoversFromLocalFiles) {
     EXPECT_FALSE(lit(100, 0));
   }
   // An address on the network is not fetched: no cover.
-  Command(player, QStringLiteral(R"(metadata {"xesam:title": "remote", "mpris:artUrl": "http://127.0.0.1:9/x.png"})"));
+  Command(player,
+          QStringLiteral(
+              R"(metadata {"xesam:title": "remote", "mpris:artUrl": "http://127.0.0.1:9/x.png"})"));
   ASSERT_TRUE(EvalBecomes("%Player.Title()", "remote"));
   buffer.Clear(false);
   Eval("%Player.Cover(, 0, 0, 100, 100)");
@@ -289,13 +298,13 @@ TEST_F(MediaCompanion, ToneIntoTheSoundServerShowsInTheSpectrum) {
   TChild server;
   server.Process.setProcessEnvironment(environment);
   server.Process.setProcessChannelMode(QProcess::MergedChannels);
-  server.Process.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
-                        QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
-                            socket,
-                        QStringLiteral("--load=module-null-sink sink_name=pixmoratest rate=44100")});
+  server.Process.start(
+      QStringLiteral("pulseaudio"),
+      {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
+       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+       QStringLiteral("--use-pid-file=no"),
+       QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+       QStringLiteral("--load=module-null-sink sink_name=pixmoratest rate=44100")});
   if (!RunEventsUntil([&] { return QFileInfo(socket).exists(); }, 10000))
     GTEST_SKIP() << "the sound server did not start: " << server.Process.readAll().toStdString();
   fEnvironment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
@@ -319,8 +328,8 @@ TEST_F(MediaCompanion, ToneIntoTheSoundServerShowsInTheSpectrum) {
   stop = true;
   tone.join();
   qunsetenv("PULSE_SERVER");
-  EXPECT_TRUE(heard) << "loudest bins " << left << " and " << right << "; pixmora-media said: "
-                     << fCompanion.Process.readAll().toStdString();
+  EXPECT_TRUE(heard) << "loudest bins " << left << " and " << right
+                     << "; pixmora-media said: " << fCompanion.Process.readAll().toStdString();
 }
 
 // The media demonstration's two screens with the test player playing.
@@ -331,8 +340,9 @@ TEST_F(MediaCompanion, MediaDemoRendersWithThePlayer) {
   ASSERT_TRUE(cover.save(fTemp.filePath("cover.png")));
   TChild player;
   StartPlayer(player, QStringLiteral("demo"));
-  Command(player, QStringLiteral(R"(metadata {"xesam:title": "Demo title", "xesam:artist": ["Demo artist"],)"
-                                 R"( "mpris:length": 200000000, "mpris:artUrl": "file://%1"})")
+  Command(player, QStringLiteral(
+                      R"(metadata {"xesam:title": "Demo title", "xesam:artist": ["Demo artist"],)"
+                      R"( "mpris:length": 200000000, "mpris:artUrl": "file://%1"})")
                       .arg(fTemp.filePath("cover.png")));
   Command(player, QStringLiteral("position 61000000"));
   Command(player, QStringLiteral("status Playing"));
@@ -345,7 +355,8 @@ TEST_F(MediaCompanion, MediaDemoRendersWithThePlayer) {
   fRenderer.reset();  // one in-process display at a time
   TOfflineRenderer renderer(QStringLiteral(PIXMORA_APP_DIR), geometry);
   QString error;
-  ASSERT_TRUE(renderer.LoadCollection(QStringLiteral(PIXMORA_APP_DIR "/data/scripts/media.sd"), error))
+  ASSERT_TRUE(
+      renderer.LoadCollection(QStringLiteral(PIXMORA_APP_DIR "/data/scripts/media.sd"), error))
       << error.toStdString();
   ASSERT_EQ(renderer.Check(0), QStringList());
   ASSERT_EQ(renderer.Check(1), QStringList());
@@ -362,7 +373,9 @@ TEST_F(MediaCompanion, MediaDemoRendersWithThePlayer) {
   renderer.EnterScreen(1);
   renderer.RunFrame();
   const auto& pixels = renderer.Controller().Pixels();
-  auto lit = [&](int AX, int AY) { return (PixelValue(pixels[size_t(AY * 128 + AX)]) & 0xFFFFFF) != 0; };
+  auto lit = [&](int AX, int AY) {
+    return (PixelValue(pixels[size_t(AY * 128 + AX)]) & 0xFFFFFF) != 0;
+  };
   EXPECT_TRUE(lit(10, 10));   // the cover, 48 x 48 at the left
   EXPECT_FALSE(lit(50, 10));  // beside it
   int titlePixels = 0;

@@ -221,8 +221,7 @@ TEST(Playback, TheDemonstrationPlaysItsScreensInTurn) {
       }
     }
   }
-  EXPECT_EQ(played,
-            (QStringList{"Stopwatch", "Display", "Icons", "News", "System", "Stopwatch"}));
+  EXPECT_EQ(played, (QStringList{"Stopwatch", "Display", "Icons", "News", "System", "Stopwatch"}));
   EXPECT_GT(tickerMoves, 50);
 }
 

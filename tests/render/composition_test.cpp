@@ -7,8 +7,8 @@
 #include "render/customcharacters.h"
 #include "render/displaybuffer.h"
 #include "render/framestate.h"
-#include "shell/offlinerenderer.h"
 #include "render/screencomposition.h"
+#include "shell/offlinerenderer.h"
 
 namespace {
 

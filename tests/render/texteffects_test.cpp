@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tickcount.h"
 #include "engine/pixmoraclass.h"
+#include "platform/tickcount.h"
 
 namespace {
 

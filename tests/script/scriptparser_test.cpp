@@ -46,10 +46,13 @@ TEST(ScriptParser, SearchCharExReversedCountsClosingBracketsFirst) {
 
 TEST(ScriptParser, SearchCharFallsBackToFirstOccurrenceOrLength) {
   const SearchCase cases[] = {
-      {u"a,(b,c)", u',', 0, 2}, {u"(a,b", u',', 0, 3},  // no comma at depth zero: the first one
-                                                        // anywhere
-      {u"abc", u',', 0, 3},                             // none at all: the length
-      {u"'a,b',c", u',', 0, 6}, {u"%f(a b) c", u' ', 0, 8}, {u"", u',', 0, 0},
+      {u"a,(b,c)", u',', 0, 2},
+      {u"(a,b", u',', 0, 3},  // no comma at depth zero: the first one
+                              // anywhere
+      {u"abc", u',', 0, 3},   // none at all: the length
+      {u"'a,b',c", u',', 0, 6},
+      {u"%f(a b) c", u' ', 0, 8},
+      {u"", u',', 0, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Parser().SearchChar(c.Char, QStringView(c.Text)), c.Expected)

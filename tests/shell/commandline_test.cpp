@@ -1,9 +1,10 @@
+#include "shell/commandline.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include "platform/instancelock.h"
-#include "shell/commandline.h"
 
 namespace {
 

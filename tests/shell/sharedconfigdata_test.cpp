@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "platform/sharedmemory.h"
 #include "engine/sharedconfigdatahost.h"
+#include "platform/sharedmemory.h"
 
 namespace {
 

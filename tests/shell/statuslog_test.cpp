@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "config/configbase.h"
-#include "files/packagefile.h"
-#include "shell/headlessuserinterface.h"
 #include "engine/logentrycallback.h"
 #include "engine/pixmoraclass.h"
+#include "files/packagefile.h"
+#include "shell/headlessuserinterface.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ class TTestMediaBlocks {
   // Private block names for this process (set before anything maps them).
   static void UsePrivateNames() {
     qputenv("PIXMORA_MEDIA_BLOCK_SUFFIX",
-             QByteArray("-test-") + QByteArray::number(QCoreApplication::applicationPid()));
+            QByteArray("-test-") + QByteArray::number(QCoreApplication::applicationPid()));
   }
 
   // Creates the data block and a playlist of AEntries records.
@@ -47,18 +47,25 @@ class TTestMediaBlocks {
   // The player window; shuffle and repeat answer from and switch Shuffle and Repeat.
   bool OpenWindow() {
     using namespace pixmora::platform;
-    fWindow = std::make_unique<TLocalWindow>(
-        QString::fromLatin1(WinAmpWindowClass), QStringLiteral("Test player"),
-        [this](const TWindowMessage& AMessage) -> int64_t {
-          if (AMessage.Message != WM_USER) return 0;
-          switch (AMessage.LParam) {
-            case wqGetShuffle: return Shuffle ? 1 : 0;
-            case wqGetRepeat: return Repeat ? 1 : 0;
-            case wqSetShuffle: Shuffle = AMessage.WParam == 1; return 0;
-            case wqSetRepeat: Repeat = AMessage.WParam == 1; return 0;
-            default: return 0;
-          }
-        });
+    fWindow = std::make_unique<TLocalWindow>(QString::fromLatin1(WinAmpWindowClass),
+                                             QStringLiteral("Test player"),
+                                             [this](const TWindowMessage& AMessage) -> int64_t {
+                                               if (AMessage.Message != WM_USER) return 0;
+                                               switch (AMessage.LParam) {
+                                                 case wqGetShuffle:
+                                                   return Shuffle ? 1 : 0;
+                                                 case wqGetRepeat:
+                                                   return Repeat ? 1 : 0;
+                                                 case wqSetShuffle:
+                                                   Shuffle = AMessage.WParam == 1;
+                                                   return 0;
+                                                 case wqSetRepeat:
+                                                   Repeat = AMessage.WParam == 1;
+                                                   return 0;
+                                                 default:
+                                                   return 0;
+                                               }
+                                             });
     QString error;
     return fWindow->Create(error);
   }
