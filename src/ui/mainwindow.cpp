@@ -94,12 +94,11 @@ TMainWindow::TMainWindow(const TCommandLine& ACommandLine, const QString& AAppli
 
 TMainWindow::~TMainWindow() {
   Shutdown(true);
-  // Without the window the picture is finalized at once again, and nobody is told.
+  // Without the window the picture is finalized at once again when someone
+  // looks at it, and nobody is told.
   TPixmoraClass* engine = fEngine.get();
-  engine->Refresh().DrawLCDPreviewScreen = [engine] {
-    engine->PreviewPicture().DrawLCDPreviewScreen(engine->OutputDevice().Capabilities());
-  };
   engine->PreviewPicture().OnDraw = nullptr;
+  engine->Refresh().DrawLCDPreviewScreen = [engine] { engine->DrawPreviewWhenLookedAt(); };
   engine->StatusLog().OnAdded = nullptr;
   engine->OnStatusLog = nullptr;
   engine->SetUserInterface(nullptr);
