@@ -170,10 +170,10 @@ TCharacterGeneratorPage::TCharacterGeneratorPage(TPixmoraClass& AEngine,
   fileRow->addWidget(fFile, 1);
   fileRow->addWidget(button(QStringLiteral("CharGNew"), tr("New"), tr("Start a new character set"),
                             [this] { NewSet(); }));
-  fileRow->addWidget(button(QStringLiteral("CharGOpen"), tr("Open…"),
-                            tr("Open a character set"), [this] { OpenSet(); }));
-  fileRow->addWidget(button(QStringLiteral("CharGSave"), tr("Save…"),
-                            tr("Save the character set"), [this] { Save(); }));
+  fileRow->addWidget(button(QStringLiteral("CharGOpen"), tr("Open…"), tr("Open a character set"),
+                            [this] { OpenSet(); }));
+  fileRow->addWidget(button(QStringLiteral("CharGSave"), tr("Save…"), tr("Save the character set"),
+                            [this] { Save(); }));
   fileRow->addWidget(button(QStringLiteral("CharGWrite"), tr("Write to display"),
                             tr("Send every character to the display, the first to position 0"),
                             [this] { WriteToDisplay(); }));
@@ -199,9 +199,9 @@ TCharacterGeneratorPage::TCharacterGeneratorPage(TPixmoraClass& AEngine,
   characters->addLayout(listButtons);
 
   fBoard = new TCharacterBoard;
-  auto* hint = new QLabel(
-      tr("Left button: pixel on · right button: pixel off · dotted frame: the part the "
-         "display shows"));
+  auto* hint =
+      new QLabel(tr("Left button: pixel on · right button: pixel off · dotted frame: the part the "
+                    "display shows"));
   hint->setWordWrap(true);
   auto* drawing = new QVBoxLayout;
   drawing->addWidget(fBoard, 1);
@@ -350,8 +350,8 @@ bool TCharacterGeneratorPage::RenameCharacter(const QString& ATitle) {
   const QString caption =
       QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint"));
   if (ATitle.isEmpty()) {
-    fUserInterface.ShowHint(caption, Text(QStringLiteral("Message_CCharTileNull"),
-                                          tr("The character needs a name.")));
+    fUserInterface.ShowHint(
+        caption, Text(QStringLiteral("Message_CCharTileNull"), tr("The character needs a name.")));
     return false;
   }
   // A name is one line of the file.
@@ -360,9 +360,8 @@ bool TCharacterGeneratorPage::RenameCharacter(const QString& ATitle) {
   if (ATitle != current) {
     for (int i = 0; i < fLines.size(); ++i)
       if (i != row && TCustomCharacters::GetCCharID(fLines[i]) == ATitle) {
-        fUserInterface.ShowHint(caption,
-                                Text(QStringLiteral("Message_CCharTileExists"),
-                                     tr("A character with this name exists already.")));
+        fUserInterface.ShowHint(caption, Text(QStringLiteral("Message_CCharTileExists"),
+                                              tr("A character with this name exists already.")));
         return false;
       }
   }
@@ -392,8 +391,7 @@ bool TCharacterGeneratorPage::eventFilter(QObject* AObject, QEvent* AEvent) {
   switch (AEvent->type()) {
     case QEvent::MouseButtonPress: {
       auto* event = static_cast<QMouseEvent*>(AEvent);
-      if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier))
-        break;
+      if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier)) break;
       const int row = fList->indexAt(event->position().toPoint()).row();
       if (row < 0) break;
       // Picked up: the list keeps its selection until the character is put down.

@@ -49,13 +49,15 @@ class CharacterGenerator : public ::testing::Test {
     settings.write("text = 20x4\ncell = 5x8\nchars = 8\noutput = " + CallLog().toUtf8() + "\n");
     settings.close();
     fWindow = std::make_unique<TMainWindow>(
-        TCommandLine({"configpath:" + fTemp.path() + "/user", "controller:recorder", "welcome:0"}),
+        TCommandLine(QStringList{"configpath:" + fTemp.path() + "/user", "controller:recorder",
+                                 "welcome:0"} +
+                     fOptions),
         QStringLiteral(PIXMORA_APP_DIR));
     fWindow->Unattended = true;
     int exitCode = -1;
     ASSERT_TRUE(fWindow->Start(exitCode)) << fWindow->Messages.join("\n").toStdString();
     fWindow->show();
-    fWindow->ShowCharacterGenerator();
+    if (fOptions.isEmpty()) fWindow->ShowCharacterGenerator();
     Page().ChooseSaveFile = [this](const QString&) { return fSaveAnswer; };
     Page().ChooseOpenFile = [](const QString&) { return QString(); };
     QApplication::processEvents();
@@ -91,6 +93,20 @@ class CharacterGenerator : public ::testing::Test {
   QTemporaryDir fTemp;
   std::unique_ptr<TMainWindow> fWindow;
   QString fSaveAnswer;
+  QStringList fOptions;
+};
+
+// Started with a character file and on the character generator's page.
+class CharacterGeneratorStart : public CharacterGenerator {
+ protected:
+  void SetUp() override {
+    QFile file(fTemp.filePath("arrows.cd"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("Up#" + Empty + "\r\nDown#" + Empty + "\r\n").toUtf8());
+    file.close();
+    fOptions = {"charfile:" + file.fileName(), "menu:1"};
+    CharacterGenerator::SetUp();
+  }
 };
 
 }  // namespace
@@ -98,7 +114,8 @@ class CharacterGenerator : public ::testing::Test {
 TEST_F(CharacterGenerator, AddingTakesTheSmallestFreeNumber) {
   EXPECT_EQ(fWindow->windowTitle(), "Character generator#");
   EXPECT_FALSE(Page().Board().isEnabled()) << "nothing to draw on in an empty set";
-  for (int i = 0; i < 3; ++i) QTest::mouseClick(Page().findChild<QWidget*>("CharGAdd"), Qt::LeftButton);
+  for (int i = 0; i < 3; ++i)
+    QTest::mouseClick(Page().findChild<QWidget*>("CharGAdd"), Qt::LeftButton);
   EXPECT_EQ(Names(), QStringList({"Unnamed Char 0", "Unnamed Char 1", "Unnamed Char 2"}));
   EXPECT_EQ(Page().Lines().at(2), "Unnamed Char 2#" + Empty);
   EXPECT_EQ(Page().SelectedRow(), 2) << "a new character is selected";
@@ -136,8 +153,9 @@ TEST_F(CharacterGenerator, TheMousePaintsCellsButNotGridLines) {
   Click(board.CellCentre(10));
   QTest::mousePress(&board, Qt::LeftButton, {}, board.CellCentre(16));
   for (int cell = 17; cell <= 19; ++cell) {
-    QMouseEvent move(QEvent::MouseMove, board.CellCentre(cell), board.mapToGlobal(board.CellCentre(cell)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, board.CellCentre(cell),
+                     board.mapToGlobal(board.CellCentre(cell)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&board, &move);
   }
   QTest::mouseRelease(&board, Qt::LeftButton, {}, board.CellCentre(19));
@@ -166,7 +184,8 @@ TEST_F(CharacterGenerator, ASavedSetReadsBack) {
   EXPECT_EQ(fWindow->windowTitle(), "Character generator#" + filename);
   EXPECT_FALSE(Page().SaveNeeded());
   const QString bits = "1" + QString(62, u'0') + "1";
-  EXPECT_EQ(ReadAll(filename), ("Unnamed Char 0#" + Empty + "\r\nsmile#1#" + bits + "\r\n").toUtf8());
+  EXPECT_EQ(ReadAll(filename),
+            ("Unnamed Char 0#" + Empty + "\r\nsmile#1#" + bits + "\r\n").toUtf8());
 
   // A new set after the question (the unattended answer keeps the set), then
   // without it.
@@ -213,7 +232,8 @@ TEST_F(CharacterGenerator, AFailedSaveKeepsTheOldFileAndTheSet) {
   EXPECT_TRUE(Page().SaveNeeded());
   EXPECT_EQ(Page().Filename(), filename);
   ASSERT_FALSE(fWindow->Messages.isEmpty());
-  EXPECT_TRUE(fWindow->Messages.last().contains("not saved")) << fWindow->Messages.last().toStdString();
+  EXPECT_TRUE(fWindow->Messages.last().contains("not saved"))
+      << fWindow->Messages.last().toStdString();
   EXPECT_TRUE(fWindow->Messages.last().contains(filename));
 
   // A folder that is a file: the message names the file.
@@ -232,9 +252,9 @@ TEST_F(CharacterGenerator, Renaming) {
     bool Accepted;
     const char* Message;
   };
-  for (const Case& c : {Case{"Unnamed Char 0", true, nullptr},
-                        Case{"Unnamed Char 1", false, "exists already"},
-                        Case{"", false, "needs a name"}, Case{"Arrow", true, nullptr}}) {
+  for (const Case& c :
+       {Case{"Unnamed Char 0", true, nullptr}, Case{"Unnamed Char 1", false, "exists already"},
+        Case{"", false, "needs a name"}, Case{"Arrow", true, nullptr}}) {
     fWindow->Messages.clear();
     Page().TitleBox().setText(c.Title);
     QTest::keyClick(&Page().TitleBox(), Qt::Key_Return);
@@ -260,14 +280,14 @@ TEST_F(CharacterGenerator, CtrlDragMovesACharacter) {
   EXPECT_EQ(Names().at(0), "Unnamed Char 0");
   QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, centre(0));
   QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, centre(2));
-  EXPECT_EQ(Names(), QStringList({"Unnamed Char 1", "Unnamed Char 2", "Unnamed Char 0",
-                                  "Unnamed Char 3"}));
+  EXPECT_EQ(Names(),
+            QStringList({"Unnamed Char 1", "Unnamed Char 2", "Unnamed Char 0", "Unnamed Char 3"}));
   // Released below the last entry: the end.
   QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, centre(1));
   QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier,
                       QPoint(centre(3).x(), viewport->height() - 2));
-  EXPECT_EQ(Names(), QStringList({"Unnamed Char 1", "Unnamed Char 0", "Unnamed Char 3",
-                                  "Unnamed Char 2"}));
+  EXPECT_EQ(Names(),
+            QStringList({"Unnamed Char 1", "Unnamed Char 0", "Unnamed Char 3", "Unnamed Char 2"}));
   EXPECT_EQ(Page().Lines().at(3), "Unnamed Char 2#" + Empty);
   EXPECT_EQ(Page().SelectedRow(), 3);
 }
@@ -311,4 +331,11 @@ TEST_F(CharacterGenerator, LeavingThePageOffersToSave) {
   // Asked once per change: the next attempt leaves.
   fWindow->Pages().setCurrentIndex(1);
   EXPECT_FALSE(fWindow->CharacterGeneratorShown());
+}
+
+TEST_F(CharacterGeneratorStart, LoadsTheFileAndShowsThePage) {
+  EXPECT_TRUE(fWindow->CharacterGeneratorShown());
+  EXPECT_EQ(Names(), QStringList({"Up", "Down"}));
+  EXPECT_EQ(Page().Filename(), fTemp.filePath("arrows.cd"));
+  EXPECT_FALSE(Page().SaveNeeded());
 }

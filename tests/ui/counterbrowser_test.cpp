@@ -42,7 +42,8 @@ class CounterBrowser : public ::testing::Test {
     fWindow.reset();
   }
   // The entry of that text below AParent (or at the top of ATree).
-  static QTreeWidgetItem* Child(QTreeWidget& ATree, QTreeWidgetItem* AParent, const QString& AText) {
+  static QTreeWidgetItem* Child(QTreeWidget& ATree, QTreeWidgetItem* AParent,
+                                const QString& AText) {
     const int count = AParent ? AParent->childCount() : ATree.topLevelItemCount();
     for (int i = 0; i < count; ++i) {
       QTreeWidgetItem* item = AParent ? AParent->child(i) : ATree.topLevelItem(i);
@@ -124,14 +125,17 @@ TEST_F(CounterBrowser, OpensFromTheFunctionTreeAndInsertsARegistration) {
   tree.setCurrentItem(Find(tree, {host, "Processor", "_Total", "% Processor Time"}));
   page.Editor().moveCursor(QTextCursor::End);
   QTest::mouseClick(&browser.InsertButton(), Qt::LeftButton);
-  const QString inserted = "%Counter.Add('" + host + "\\Processor(_Total)\\% Processor Time', CID1)";
-  EXPECT_TRUE(page.Editor().toPlainText().contains(inserted)) << page.Editor().toPlainText().toStdString();
+  const QString inserted =
+      "%Counter.Add('" + host + "\\Processor(_Total)\\% Processor Time', CID1)";
+  EXPECT_TRUE(page.Editor().toPlainText().contains(inserted))
+      << page.Editor().toPlainText().toStdString();
   EXPECT_EQ(fWindow->Pages().currentWidget(), &page);
 }
 
 TEST_F(CounterBrowser, MeasuresOneValueOnRequest) {
   TCounterBrowser& browser = fWindow->CounterBrowser();
-  const TScriptEngineElement* add = fWindow->Engine().ScriptEngineTree().Find(QStringLiteral("Counter.Add"));
+  const TScriptEngineElement* add =
+      fWindow->Engine().ScriptEngineTree().Find(QStringLiteral("Counter.Add"));
   ASSERT_TRUE(add);
   browser.ShowFor(add->As<TScriptBaseFunction>(), add->Name());
   QTreeWidget& tree = browser.Tree();
