@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <memory>
 
 #include "uitestsupport.h"
 
@@ -82,10 +83,11 @@ class Skin : public ::testing::Test {
     file.close();
     fSkins = {{"Test", fDir.filePath("skin.cfg")}};
 
-    fWindow.setObjectName("TPixmoraClass");
+    fWindow = std::make_unique<QMainWindow>();
+    fWindow->setObjectName("TPixmoraClass");
     auto* central = new QWidget;
     auto* layout = new QHBoxLayout(central);
-    fWindow.setCentralWidget(central);
+    fWindow->setCentralWidget(central);
     const auto add = [&](QWidget* AWidget, const char* AName) {
       AWidget->setObjectName(AName);
       layout->addWidget(AWidget);
@@ -105,19 +107,19 @@ class Skin : public ::testing::Test {
     add(new QPlainTextEdit, "Editor");
     auto* bar = new QToolBar;
     bar->setObjectName("Bar");
-    fWindow.addToolBar(bar);
+    fWindow->addToolBar(bar);
     // A control no layout places, and one of the fixed list the skin lacks.
     fFree = new QLabel("free", central);
     fFree->setObjectName("Free");
     fFree->setGeometry(1, 1, 50, 30);
     fMissing = static_cast<QListWidget*>(add(new QListWidget, "Scr_List"));
-    fWindow.resize(1200, 300);
-    fWindow.show();
+    fWindow->resize(1200, 300);
+    fWindow->show();
   }
 
   QTemporaryDir fDir;
   std::vector<TSkinListEntry> fSkins;
-  QMainWindow fWindow;
+  std::unique_ptr<QMainWindow> fWindow;
   QLineEdit* fEdit = nullptr;
   QLabel* fLabel = nullptr;
   QPushButton* fButton = nullptr;
@@ -133,7 +135,7 @@ TEST_F(Skin, EachKindOfControlWearsItsScheme) {
   TSkin skin;
   ASSERT_TRUE(skin.Load(fSkins, "Test", true));
   QStringList missing;
-  skin.Apply(&fWindow, missing);
+  skin.Apply(fWindow.get(), missing);
   // Controls of the fixed list without a scheme are reported and drawn white.
   EXPECT_TRUE(missing.contains("Scr_List"));
   EXPECT_FALSE(missing.contains("Edit"));
@@ -164,26 +166,26 @@ TEST_F(Skin, EachKindOfControlWearsItsScheme) {
   // The free control moves; its width is set, its height ("x") kept.
   EXPECT_EQ(fFree->geometry(), QRect(7, 9, 120, 30));
   // The window's palette comes from the global colours.
-  EXPECT_EQ(fWindow.palette().color(QPalette::Window), QColor(1, 2, 3));
-  EXPECT_EQ(fWindow.palette().color(QPalette::Base), QColor(4, 5, 6));
-  EXPECT_EQ(fWindow.palette().color(QPalette::Highlight), QColor(7, 8, 9));
+  EXPECT_EQ(fWindow->palette().color(QPalette::Window), QColor(1, 2, 3));
+  EXPECT_EQ(fWindow->palette().color(QPalette::Base), QColor(4, 5, 6));
+  EXPECT_EQ(fWindow->palette().color(QPalette::Highlight), QColor(7, 8, 9));
 }
 
 TEST_F(Skin, SkinsOffBringBackTheSystemLook) {
   TSkin skin;
   ASSERT_TRUE(skin.Load(fSkins, "Test", true));
   QStringList missing;
-  skin.Apply(&fWindow, missing);
+  skin.Apply(fWindow.get(), missing);
   const QSize buttonMinimum(fButton->minimumWidth(), 40);
 
   ASSERT_TRUE(skin.Load(fSkins, "Test", false));
-  skin.Apply(&fWindow, missing);
+  skin.Apply(fWindow.get(), missing);
   // No colours of the file: the fixed ones.
   EXPECT_EQ(skin.Color("BackgroundColor"), QApplication::palette().color(QPalette::Button));
   EXPECT_EQ(skin.Color("MessageBoxSymbolBackgroundColor"), QColor(0, 0, 128));
   EXPECT_EQ(skin.Color("WarningColor"), QColor(Qt::red));
   EXPECT_FALSE(skin.MissingKeys().contains("WarningColor"));
-  EXPECT_EQ(fWindow.palette().color(QPalette::Window),
+  EXPECT_EQ(fWindow->palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Window));
   EXPECT_EQ(CentreOf(*fEdit), QApplication::palette().color(QPalette::Base));
   EXPECT_TRUE(fEdit->styleSheet().isEmpty());
@@ -194,7 +196,7 @@ TEST_F(Skin, SkinsOffBringBackTheSystemLook) {
 
   // An image marked to show always stays.
   fImage->setProperty(TSkin::ShowAlwaysProperty, true);
-  skin.Apply(&fWindow, missing);
+  skin.Apply(fWindow.get(), missing);
   EXPECT_TRUE(fImage->isVisible());
 }
 
@@ -206,10 +208,10 @@ TEST_F(Skin, ShippedSkinsSwitchTheWindowsColours) {
   QStringList missing;
   ASSERT_TRUE(skin.Load(shipped, "Pixmora Light", true));
   EXPECT_EQ(skin.Name(), "Pixmora Light");
-  skin.Apply(&fWindow, missing);
+  skin.Apply(fWindow.get(), missing);
   EXPECT_TRUE(skin.MissingKeys().isEmpty()) << skin.MissingKeys().join(", ").toStdString();
   EXPECT_TRUE(skin.File().Valid());
-  const QColor light = fWindow.palette().color(QPalette::Window);
+  const QColor light = fWindow->palette().color(QPalette::Window);
   EXPECT_GT(light.lightness(), 200);
   // Every picture the skin names is there.
   for (const QString& key : TSkin::PictureKeys)
@@ -220,8 +222,8 @@ TEST_F(Skin, ShippedSkinsSwitchTheWindowsColours) {
 
   ASSERT_TRUE(skin.Load(shipped, "Pixmora Dark", true));
   EXPECT_EQ(skin.Name(), "Pixmora Dark");
-  skin.Apply(&fWindow, missing);
+  skin.Apply(fWindow.get(), missing);
   EXPECT_TRUE(skin.MissingKeys().isEmpty());
-  EXPECT_LT(fWindow.palette().color(QPalette::Window).lightness(), 60);
-  EXPECT_NE(fWindow.palette().color(QPalette::Window), light);
+  EXPECT_LT(fWindow->palette().color(QPalette::Window).lightness(), 60);
+  EXPECT_NE(fWindow->palette().color(QPalette::Window), light);
 }
