@@ -16,7 +16,10 @@ class QAction;
 class QLabel;
 class QTabWidget;
 class TApplicationLifeCycle;
+class TCharacterGeneratorPage;
 class TConfigManager;
+class TCounterBrowser;
+class TFunctionTreeLeaf;
 class TLCDPreviewPicture;
 class TPixmoraClass;
 class THelpWindow;
@@ -51,7 +54,13 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   TOptionsPage& OptionsPage() { return *fOptionsPage; }
   TPreviewWindow& Preview() { return *fPreview; }
   THelpWindow& Help() { return *fHelp; }
+  TCounterBrowser& CounterBrowser() { return *fCounterBrowser; }
   QTabWidget& Pages() { return *fPages; }
+  TCharacterGeneratorPage& CharacterGenerator() { return *fCharacterPage; }
+  // The character generator is the page shown (Ctrl+S saves its set then).
+  bool CharacterGeneratorShown() const;
+  // Shows the character-generator page.
+  void ShowCharacterGenerator();
   // The engine's preview picture, which the window shows.
   TLCDPreviewPicture& PreviewPicture();
 
@@ -98,6 +107,8 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   // Shows the previous or next screen.
   void StepScreen(int ADelta);
   void TogglePreview();
+  // Opens the counter browser for the function of a function-tree leaf.
+  void ShowCounterBrowser(TFunctionTreeLeaf* ALeaf);
 
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
@@ -124,11 +135,16 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   std::unique_ptr<TApplicationLifeCycle> fLifeCycle;
   std::unique_ptr<TPreviewWindow> fPreview;
   THelpWindow* fHelp = nullptr;
+  TCounterBrowser* fCounterBrowser = nullptr;
   TSkinSplash* fSplash = nullptr;
   QTabWidget* fPages = nullptr;
   TScriptPage* fScriptPage = nullptr;
   TStatusPage* fStatusPage = nullptr;
   TOptionsPage* fOptionsPage = nullptr;
+  TCharacterGeneratorPage* fCharacterPage = nullptr;
+  // The page shown before the last page change.
+  QWidget* fShownPage = nullptr;
+  QAction* fCharGeneratorAction = nullptr;
   QAction* fRunAction = nullptr;
   QAction* fPauseAction = nullptr;
   QAction* fPreviewAction = nullptr;
