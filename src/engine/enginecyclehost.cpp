@@ -102,6 +102,10 @@ void TEngineCycleHost::InitPortDriver() {
   fEngine.DeviceControl().InitPortDriver();
 }
 
+void TEngineCycleHost::SetBacklightState(int AState) {
+  fEngine.DeviceControl().BacklightButton(AState);
+}
+
 TDisplayBuffer* TEngineCycleHost::DisplayBuffer() {
   return &fEngine.DisplayBuffer();
 }

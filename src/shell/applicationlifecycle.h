@@ -42,6 +42,8 @@ class TApplicationLifeCycle {
   void Minimize();
 
   bool Starting() const { return fStarting; }
+  // A minimize or close event script is running.
+  bool EventScriptRunning() const { return fEventScriptRunning; }
   bool ShutDownDone() const { return fShutDownDone; }
   TScriptCollection& Collection() { return *fCollection; }
   int StartScriptIndex() const { return fStartScriptIndex; }
