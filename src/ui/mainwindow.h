@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "platform/userinterface.h"
@@ -20,7 +21,9 @@ class THelpWindow;
 class TOptionsPage;
 class TPreviewWindow;
 class TScriptPage;
+class TShortcutTable;
 class TStatusPage;
+class TTrayMenu;
 
 // The desktop front-end: owns the engine object and its life cycle, shows the
 // script, status and options pages and the preview window, and is the
@@ -48,6 +51,8 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   TPreviewWindow& Preview() { return *fPreview; }
   THelpWindow& Help() { return *fHelp; }
   QTabWidget& Pages() { return *fPages; }
+  TTrayMenu& Tray() { return *fTray; }
+  TShortcutTable& Shortcuts() { return *fShortcuts; }
   // The engine's preview picture, which the window shows.
   TLCDPreviewPicture& PreviewPicture();
 
@@ -80,12 +85,41 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   void StepScreen(int ADelta);
   void TogglePreview();
 
+  // The backlight's "On", "Off" and "Script" buttons (0, 1, 2).
+  void BacklightButton(int AState);
+  void ToggleScriptLock();
+  void ToggleMute();
+  void ToggleCompletion();
+  // Starts the display afresh (the stored states, then the controller's Init).
+  void InitDisplay();
+  // Shows the selected screen on the display at once.
+  void UpdateDisplay();
+  // Ctrl+S: the character set on its page, else the collection.
+  void SaveShortcut();
+
+  // Hides the program to the tray (the minimise button and the remote
+  // command); without a notification area the window is minimised instead.
+  void HideApplication();
+  void ShowApplication();
+  // The tray's "show" (and double-click): the status page first while an
+  // incoming message is announced, which the showing ends.
+  void ShowFromTray();
+  // Hidden to the tray.
+  bool IsMinimized() const { return fIsMinimized; }
+  // The window shows the engine's state afresh (screen list, run buttons, status bar).
+  void RefreshWindow();
+
+  // The character generator's page saves its set on Ctrl+S: true when it did
+  // (its page is shown), false to save the collection.
+  std::function<bool()> SaveCharacterSet;
+
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
 
  private:
   void CreateActions();
+  void CreateShortcuts();
   void CreatePages();
   void ConnectEngine();
   void SectionChanged(TConfigManager* ASection);
@@ -108,6 +142,14 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   QAction* fRunAction = nullptr;
   QAction* fPauseAction = nullptr;
   QAction* fPreviewAction = nullptr;
+  QAction* fLockAction = nullptr;
+  QAction* fMuteAction = nullptr;
+  QAction* fBacklightActions[3] = {};
+  TTrayMenu* fTray = nullptr;
+  TShortcutTable* fShortcuts = nullptr;
+  bool fIsMinimized = false;
+  // The help window was open when the program went to the tray.
+  bool fHelpWasVisible = false;
   QLabel* fFrameRate = nullptr;
   QLabel* fScreenLabel = nullptr;
   QLabel* fControllerLabel = nullptr;
