@@ -102,24 +102,6 @@ void TDeviceControl::LCD_Initialize(bool ARefreshBuffers, bool ACallLCDInit) {
 
 // --- Effective values --------------------------------------------------------
 
-bool TDeviceControl::BacklightButton(int AState) {
-  if (AState < TConfigDevice::dcsOn || AState > TConfigDevice::dcsControlledByScript) return false;
-  const auto state = TConfigDevice::TConfigDeviceCircuitState(AState);
-  fConfig.Device()->SetBacklightControlState(state);
-  fConfig.Device()->Write();
-  if (!Starting && state != TConfigDevice::dcsControlledByScript) {
-    const pixmora::platform::TWorkingFolderScope controllerFolder(
-        fConfig.Session()->Path.ApplicationExecutable + '/' +
-        fConfig.Device()->ControllerWorkingDirectory());
-    const bool on = GetLCDLightOn();
-    fDevice.SetBacklightOn(on);
-    fDevice.FlushPropertyCache();
-    fDevice.SendCommand(on ? ckHandleBacklightOn : ckHandleBacklightOff);
-  }
-  Call(OnRefreshPreviewEmulation);
-  return true;
-}
-
 bool TDeviceControl::GetLCDLightOn() const {
   switch (fConfig.Device()->BacklightControlState()) {
     case dcsControlledByScript:

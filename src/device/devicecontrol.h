@@ -57,13 +57,6 @@ class TDeviceControl {
   // Starts the device with the effective states; ACallLCDInit calls Init.
   void LCD_Initialize(bool ARefreshBuffers, bool ACallLCDInit);
 
-  // --- The user's controls -----------------------------------------------
-  // The backlight's "On", "Off" and "Script" buttons (AState 0, 1, 2): stores
-  // and writes the state; "On" and "Off" then tell the device at once (not
-  // while starting), "Script" waits for a script to set a value. False for a
-  // state out of range.
-  bool BacklightButton(int AState);
-
   // --- Effective values --------------------------------------------------
   bool GetLCDLightOn() const;
   uint32_t GetLCDBrightness() const;

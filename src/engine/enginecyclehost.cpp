@@ -3,6 +3,7 @@
 #include "config/configbase.h"
 #include "config/configmessaging.h"
 #include "config/configscripting.h"
+#include "device/backlightbuttons.h"
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
@@ -103,7 +104,7 @@ void TEngineCycleHost::InitPortDriver() {
 }
 
 void TEngineCycleHost::SetBacklightState(int AState) {
-  fEngine.DeviceControl().BacklightButton(AState);
+  BacklightButton(fEngine.Config(), fEngine.OutputDevice(), fEngine.DeviceControl(), AState);
 }
 
 TDisplayBuffer* TEngineCycleHost::DisplayBuffer() {
