@@ -43,7 +43,7 @@ class TApplicationLifeCycle {
 
   bool Starting() const { return fStarting; }
   // A minimize or close event script is running.
-  bool EventScriptRunning() const { return fEventScriptRunning; }
+  bool EventScriptRunning() const { return fEventScriptRunning || fCloseScriptRunning; }
   bool ShutDownDone() const { return fShutDownDone; }
   TScriptCollection& Collection() { return *fCollection; }
   int StartScriptIndex() const { return fStartScriptIndex; }
@@ -86,6 +86,7 @@ class TApplicationLifeCycle {
   bool fStarting = true;
   bool fReadingConfiguration = false;
   bool fEventScriptRunning = false;
+  bool fCloseScriptRunning = false;
   bool fConfigMode = false;
   bool fAnySectionFailed = false;
   bool fShutDownDone = false;

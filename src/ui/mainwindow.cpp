@@ -25,6 +25,7 @@
 #include "config/configmanager.h"
 #include "config/configscripting.h"
 #include "config/configwindow.h"
+#include "device/backlightbuttons.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
 #include "engine/framecycle.h"
@@ -570,7 +571,7 @@ void TMainWindow::UpdateRunActions() {
 }
 
 void TMainWindow::BacklightButton(int AState) {
-  fEngine->DeviceControl().BacklightButton(AState);
+  ::BacklightButton(fEngine->Config(), fEngine->OutputDevice(), fEngine->DeviceControl(), AState);
   UpdateRunActions();
 }
 

@@ -100,6 +100,18 @@ void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
     if (QAction* screens = AWindow.Tray().Item(QStringLiteral("TrayScreens")))
       menu.setActiveAction(screens);
   };
+  *steps << [&] {
+    // The configured collection's screens, the shown one checked.
+    QMenu& screens = AWindow.Tray().ScreensMenu();
+    for (QAction* action : screens.actions())
+      if (action->menu() && action->isEnabled()) {
+        for (QAction* item : action->menu()->actions())
+          if (item->isChecked()) {
+            screens.setActiveAction(action);
+            return;
+          }
+      }
+  };
   *steps << [&, AFolder] {
     QMenu& menu = AWindow.Tray().Menu();
     QRect area = menu.geometry();

@@ -275,6 +275,7 @@ void TScriptPage::FillFunctionTree() {
         }
       };
   if (tree.Root()) add(tree.Root(), nullptr);
+  fFunctionTree->sortItems(0, Qt::AscendingOrder);
 }
 
 void TScriptPage::FunctionTreeActivated(QTreeWidgetItem* AItem) {

@@ -14,8 +14,8 @@ int FindInScript(const QString& AScript, const QString& AText, int AFrom, int AB
   }
   // lastIndexOf takes the last position a hit may start at.
   if (ABefore > 0) {
-    const int hit = int(AScript.lastIndexOf(AText, std::min(ABefore, int(AScript.size())) - 1,
-                                            sensitivity));
+    const int hit =
+        int(AScript.lastIndexOf(AText, std::min(ABefore, int(AScript.size())) - 1, sensitivity));
     if (hit >= 0) return hit;
   }
   return int(AScript.lastIndexOf(AText, -1, sensitivity));

@@ -67,8 +67,8 @@ TToolPanel::TToolPanel(QTreeWidget* AFunctionTree, QWidget* AParent) : QWidget(A
   fSearchText->setObjectName(QStringLiteral("Search_Text"));
   Keyed(fSearchText, QStringLiteral("Search_TextHint"))
       ->setPlaceholderText(AText(QStringLiteral("Search_TextHint"), tr("Text to find")));
-  fCaseSensitive = new QCheckBox(AText(QStringLiteral("Search_Options_CaseSensitive"),
-                                       tr("Case sensitive")));
+  fCaseSensitive =
+      new QCheckBox(AText(QStringLiteral("Search_Options_CaseSensitive"), tr("Case sensitive")));
   Keyed(fCaseSensitive, QStringLiteral("Search_Options_CaseSensitive"))
       ->setObjectName(QStringLiteral("Search_Options_CaseSensitive"));
   fInScripts =
@@ -76,10 +76,11 @@ TToolPanel::TToolPanel(QTreeWidget* AFunctionTree, QWidget* AParent) : QWidget(A
   Keyed(fInScripts, QStringLiteral("Search_Options_InScripts"))
       ->setObjectName(QStringLiteral("Search_Options_InScripts"));
   auto* direction = Keyed(new QGroupBox(AText(QStringLiteral("Search_Direction"), tr("Direction"))),
-                         QStringLiteral("Search_Direction"));
+                          QStringLiteral("Search_Direction"));
   auto* directionLayout = new QVBoxLayout(direction);
   fUp = new QRadioButton(AText(QStringLiteral("Search_Direction_Up"), tr("Up")));
-  Keyed(fUp, QStringLiteral("Search_Direction_Up"))->setObjectName(QStringLiteral("Search_Direction_Up"));
+  Keyed(fUp, QStringLiteral("Search_Direction_Up"))
+      ->setObjectName(QStringLiteral("Search_Direction_Up"));
   fDown = new QRadioButton(AText(QStringLiteral("Search_Direction_Down"), tr("Down")));
   Keyed(fDown, QStringLiteral("Search_Direction_Down"))
       ->setObjectName(QStringLiteral("Search_Direction_Down"));
@@ -97,9 +98,8 @@ TToolPanel::TToolPanel(QTreeWidget* AFunctionTree, QWidget* AParent) : QWidget(A
   };
   connect(find, &QPushButton::clicked, this, run);
   connect(fSearchText, &QLineEdit::returnPressed, this, run);
-  searchLayout->addWidget(
-      Keyed(new QLabel(AText(QStringLiteral("Search_Caption"), tr("Find:"))),
-            QStringLiteral("Search_Caption")));
+  searchLayout->addWidget(Keyed(new QLabel(AText(QStringLiteral("Search_Caption"), tr("Find:"))),
+                                QStringLiteral("Search_Caption")));
   searchLayout->addWidget(fSearchText);
   searchLayout->addWidget(fCaseSensitive);
   searchLayout->addWidget(fInScripts);

@@ -110,6 +110,16 @@ TTrayPictures TTrayPictures::Drawn() {
   p.Screens = screens(Ink);
   p.ScreensDisabled = screens(Grey);
   p.Display = Picture([](QPainter& APainter) { DrawDisplay(APainter, Lit); });
+  p.Backlight = Picture([](QPainter& APainter) {
+    APainter.setPen(QPen(Alert, 2.5, Qt::SolidLine, Qt::RoundCap));
+    for (int ray = 0; ray < 8; ++ray) {
+      const QLineF line = QLineF::fromPolar(14, ray * 45).translated(16, 16);
+      APainter.drawLine(QLineF(line.pointAt(0.6), line.p2()));
+    }
+    APainter.setPen(Qt::NoPen);
+    APainter.setBrush(Alert);
+    APainter.drawEllipse(QPointF(16, 16), 6, 6);
+  });
   p.Script = Picture([](QPainter& APainter) {
     APainter.setPen(QPen(Ink, 2));
     APainter.setBrush(Qt::white);
@@ -140,6 +150,36 @@ TTrayPictures TTrayPictures::Drawn() {
   return p;
 }
 
+TTrayPictures TTrayPictures::FromPictureFiles(
+    const std::function<QString(const QString& AKey)>& APicture) {
+  TTrayPictures p = Drawn();
+  const auto take = [&](QIcon& AIcon, const char* AKey) {
+    AIcon = FileIcon(APicture(QString::fromLatin1(AKey)), AIcon);
+  };
+  take(p.TrayIcon, "TrayIcon");
+  take(p.TrayMessageIcon, "TrayMessageIcon");
+  take(p.Start, "TrayGo_Icon");
+  take(p.Stop, "TrayStop_Icon");
+  take(p.Screens, "TrayScr_Icon");
+  take(p.ScreensDisabled, "TrayScr_Disabled_Icon");
+  take(p.Display, "TrayLCD_Icon");
+  take(p.Backlight, "TrayLC_Icon");
+  take(p.Script, "TrayScript_Icon");
+  take(p.Init, "TrayInit_Icon");
+  take(p.Show, "TrayShow_Icon");
+  take(p.Quit, "TrayQuit_Icon");
+  // The pause item's greyed picture is a picture of its own in a skin.
+  const QString pause = APicture(QStringLiteral("TrayPause_Icon"));
+  const QString pauseDisabled = APicture(QStringLiteral("TrayPause_Disabled_Icon"));
+  if (!FileIcon(pause, QIcon()).isNull()) {
+    QIcon icon(pause);
+    if (!FileIcon(pauseDisabled, QIcon()).isNull())
+      icon.addFile(pauseDisabled, QSize(), QIcon::Disabled);
+    p.Pause = icon;
+  }
+  return p;
+}
+
 TTrayPictures TTrayPictures::FromSession(const TConfigSessionData& ASession) {
   TTrayPictures p = Drawn();
   p.TrayIcon = FileIcon(ASession.TrayIcon, p.TrayIcon);
@@ -151,8 +191,8 @@ TTrayMenu::TTrayMenu(TMainWindow& AWindow) : QObject(&AWindow), fWindow(AWindow)
   setObjectName(QStringLiteral("TrayIcon"));
   fMenu = new QMenu;
   fMenu->setObjectName(QStringLiteral("traypopup"));
-  QAction* toggle = AddItem(fMenu, QStringLiteral("TrayToggle"), QStringLiteral("Tray_Start"),
-                            tr("Start"));
+  QAction* toggle =
+      AddItem(fMenu, QStringLiteral("TrayToggle"), QStringLiteral("Tray_Start"), tr("Start"));
   connect(toggle, &QAction::triggered, this, [this] {
     TFrameCycle& cycle = fWindow.Engine().FrameCycle();
     if (cycle.Paused())
@@ -214,7 +254,8 @@ TTrayMenu::TTrayMenu(TMainWindow& AWindow) : QObject(&AWindow), fWindow(AWindow)
   QAction* show =
       AddItem(fMenu, QStringLiteral("TrayShow"), QStringLiteral("Tray_Show"), tr("Show Pixmora"));
   connect(show, &QAction::triggered, this, [this] { fWindow.ShowFromTray(); });
-  QAction* quit = AddItem(fMenu, QStringLiteral("TrayQuit"), QStringLiteral("Tray_Quit"), tr("Quit"));
+  QAction* quit =
+      AddItem(fMenu, QStringLiteral("TrayQuit"), QStringLiteral("Tray_Quit"), tr("Quit"));
   connect(quit, &QAction::triggered, this, [this] { fWindow.close(); });
   // Every opening shows the states and screens of the moment.
   connect(fMenu, &QMenu::aboutToShow, this, [this] {
@@ -277,6 +318,7 @@ void TTrayMenu::SetPictures(const TTrayPictures& APictures) {
   set("TrayPause", fPictures.Pause);
   set("TrayScreens", fPictures.Screens);
   set("TrayLCD", fPictures.Display);
+  set("TrayLC", fPictures.Backlight);
   set("TrayScript", fPictures.Script);
   set("TrayInit", fPictures.Init);
   set("TrayShow", fPictures.Show);
@@ -320,8 +362,7 @@ void TTrayMenu::DoubleClicked() {
 void TTrayMenu::ContextRequested() {
   if (EventsBlocked()) return;
   // Restore a minimised (not hidden) window, so the menu's actions show on it.
-  if (!fWindow.IsMinimized() && fWindow.isVisible() && fWindow.isMinimized())
-    fWindow.showNormal();
+  if (!fWindow.IsMinimized() && fWindow.isVisible() && fWindow.isMinimized()) fWindow.showNormal();
   QApplication::processEvents();
   fMenu->popup(QCursor::pos());
 }
@@ -362,9 +403,8 @@ QStringList TTrayMenu::CollectionFiles(const QString& AFolder, bool* AClamped) {
       return;
     }
     const QDir dir(AFolderPath);
-    const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("*.sd")}, QDir::Files | QDir::Readable,
-                          QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = dir.entryInfoList(
+        {QStringLiteral("*.sd")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
       if (files.size() >= MaxListedCollections) {
         clamped = true;

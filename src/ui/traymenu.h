@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -21,6 +22,7 @@ struct TTrayPictures {
   QIcon Screens;
   QIcon ScreensDisabled;
   QIcon Display;
+  QIcon Backlight;
   QIcon Script;
   QIcon Init;
   QIcon Show;
@@ -29,6 +31,10 @@ struct TTrayPictures {
   // Our own pictures, drawn in code.
   static TTrayPictures Drawn();
   // The skin's tray pictures where it names readable files, ours elsewhere.
+  // APicture gives the file of a skin picture key ("TrayGo_Icon", …).
+  static TTrayPictures FromPictureFiles(
+      const std::function<QString(const QString& AKey)>& APicture);
+  // The tray icons the session names (the skin sets them), ours elsewhere.
   static TTrayPictures FromSession(const TConfigSessionData& ASession);
 };
 

@@ -7,10 +7,10 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -41,9 +41,8 @@ namespace {
 QByteArray CollectionText(const QString& AName, const QStringList& ATitles) {
   QByteArray text = "ID=" + AName.toUtf8() + "\r\n";
   for (const QString& title : ATitles)
-    text += "//ScreenDef\r\nTitle=" + title.toUtf8() +
-            "\r\nSpecCharFile=\r\n#TextMode\r\n'" + title.toUtf8() +
-            " here'\r\n#EndTextMode\r\n//EndDef\r\n";
+    text += "//ScreenDef\r\nTitle=" + title.toUtf8() + "\r\nSpecCharFile=\r\n#TextMode\r\n'" +
+            title.toUtf8() + " here'\r\n#EndTextMode\r\n//EndDef\r\n";
   return text;
 }
 
@@ -84,9 +83,7 @@ class TrayMenu : public ::testing::Test {
     EXPECT_NE(item, nullptr) << AName;
     return item;
   }
-  QString ScriptFolder() {
-    return fWindow->Engine().Config().Session()->Path.UserSpecific.Script;
-  }
+  QString ScriptFolder() { return fWindow->Engine().Config().Session()->Path.UserSpecific.Script; }
   // Every line the recorder controller wrote so far.
   QString RecorderLog() {
     QDirIterator it(fTemp.path(), {"recorder.jsonl"}, QDir::Files, QDirIterator::Subdirectories);
@@ -145,7 +142,8 @@ TEST_F(TrayMenu, ItemsFollowAndDriveTheEngine) {
   // The backlight items set the mode, tell the display and show exactly one check.
   Item("TrayLC_Off")->trigger();
   EXPECT_EQ(config.Device()->BacklightControlState(), TConfigDevice::dcsOff);
-  EXPECT_TRUE(RecorderLog().contains("HandleBacklightOff")) << RecorderLog().right(600).toStdString();
+  EXPECT_TRUE(RecorderLog().contains("HandleBacklightOff"))
+      << RecorderLog().right(600).toStdString();
   Item("TrayLC_ByScript")->trigger();
   Tray().UpdateItems();
   EXPECT_EQ(config.Device()->BacklightControlState(), TConfigDevice::dcsControlledByScript);
@@ -194,8 +192,8 @@ TEST_F(TrayMenu, ScreensSubmenuListsTheScriptFolder) {
             QStringList({folder + "/alpha.sd", folder + "/zulu.sd", folder + "/sub/bravo.sd",
                          folder + "/sub/empty.sd", folder + "/sub/deeper/charlie.sd"}));
   Tray().ScreenDefsToTrayPopup();
-  EXPECT_EQ(Collections(), QStringList({"Alpha", "Untitled", "Bravo", "Empty (disabled)",
-                                        "Charlie"}));
+  EXPECT_EQ(Collections(),
+            QStringList({"Alpha", "Untitled", "Bravo", "Empty (disabled)", "Charlie"}));
   EXPECT_TRUE(Item("TrayScreens")->isEnabled());
 
   // Choosing a screen loads its collection, remembers it and shows the screen.
@@ -308,15 +306,22 @@ TEST_F(TrayMenu, ShortcutTable) {
   bool locked = false, muted = false, completion = false;
   const std::vector<TCase> cases = {
       {"Ctrl+P while stopped does nothing", QKeyCombination(Qt::ControlModifier, Qt::Key_P),
-       [&] { ASSERT_FALSE(cycle.Running()); },
-       [&] { return !cycle.Running() && !cycle.Paused(); }},
-      {"Ctrl+G starts", QKeyCombination(Qt::ControlModifier, Qt::Key_G), {},
+       [&] { ASSERT_FALSE(cycle.Running()); }, [&] { return !cycle.Running() && !cycle.Paused(); }},
+      {"Ctrl+G starts",
+       QKeyCombination(Qt::ControlModifier, Qt::Key_G),
+       {},
        [&] { return cycle.Running(); }},
-      {"Ctrl+P pauses", QKeyCombination(Qt::ControlModifier, Qt::Key_P), {},
+      {"Ctrl+P pauses",
+       QKeyCombination(Qt::ControlModifier, Qt::Key_P),
+       {},
        [&] { return cycle.Paused(); }},
-      {"Ctrl+P resumes", QKeyCombination(Qt::ControlModifier, Qt::Key_P), {},
+      {"Ctrl+P resumes",
+       QKeyCombination(Qt::ControlModifier, Qt::Key_P),
+       {},
        [&] { return cycle.Running() && !cycle.Paused(); }},
-      {"Ctrl+G stops", QKeyCombination(Qt::ControlModifier, Qt::Key_G), {},
+      {"Ctrl+G stops",
+       QKeyCombination(Qt::ControlModifier, Qt::Key_G),
+       {},
        [&] { return !cycle.Running(); }},
       {"Ctrl+L locks", QKeyCombination(Qt::ControlModifier, Qt::Key_L),
        [&] { locked = scripting->ScriptLocked(); },
@@ -326,7 +331,9 @@ TEST_F(TrayMenu, ShortcutTable) {
       {"Ctrl+I toggles completion", QKeyCombination(Qt::ControlModifier, Qt::Key_I),
        [&] { completion = scripting->IntelliSense(); },
        [&] { return scripting->IntelliSense() != completion; }},
-      {"Ctrl+A selects the whole script", QKeyCombination(Qt::ControlModifier, Qt::Key_A), {},
+      {"Ctrl+A selects the whole script",
+       QKeyCombination(Qt::ControlModifier, Qt::Key_A),
+       {},
        [&] {
          const QTextCursor cursor = editor.textCursor();
          return cursor.selectionStart() == 0 &&
@@ -336,7 +343,9 @@ TEST_F(TrayMenu, ShortcutTable) {
       {"Esc without the search panel passes on", QKeyCombination(Qt::Key_Escape),
        [&] { ASSERT_EQ(fWindow->Shortcuts().Match(QKeyCombination(Qt::Key_Escape)), nullptr); },
        [&] { return !page.ToolPanel().SearchVisible(); }},
-      {"Ctrl+F opens the search", QKeyCombination(Qt::ControlModifier, Qt::Key_F), {},
+      {"Ctrl+F opens the search",
+       QKeyCombination(Qt::ControlModifier, Qt::Key_F),
+       {},
        [&] { return page.ToolPanel().SearchVisible(); }},
       {"Esc goes back to the function tree", QKeyCombination(Qt::Key_Escape),
        [&] { editor.setFocus(); },
@@ -425,4 +434,31 @@ TEST_F(TrayMenu, SearchPanelSelectsTheHitOrSaysNotFound) {
   page.findChild<QCheckBox*>("Search_Options_CaseSensitive")->setChecked(true);
   page.SelectScreen(0);
   EXPECT_FALSE(page.Search());
+}
+
+TEST(TrayPictures, SkinFilesReplaceOursWhereReadable) {
+  EnsureWidgetApplication();
+  QTemporaryDir folder;
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(folder.path() + "/go.png"));
+  QFile broken(folder.path() + "/broken.png");
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a picture");
+  broken.close();
+  const TTrayPictures pictures = TTrayPictures::FromPictureFiles([&](const QString& AKey) {
+    if (AKey == "TrayGo_Icon") return folder.path() + "/go.png";
+    if (AKey == "TrayStop_Icon") return folder.path() + "/broken.png";
+    if (AKey == "TrayQuit_Icon") return folder.path() + "/missing.png";
+    return QString();
+  });
+  const auto pixel = [](const QIcon& AIcon) {
+    return AIcon.pixmap(16, 16).toImage().pixelColor(8, 8);
+  };
+  EXPECT_EQ(pixel(pictures.Start), QColor(Qt::red));
+  // A broken or missing file keeps our own picture.
+  const TTrayPictures drawn = TTrayPictures::Drawn();
+  EXPECT_EQ(pixel(pictures.Stop), pixel(drawn.Stop));
+  EXPECT_FALSE(pictures.Quit.isNull());
+  EXPECT_EQ(pixel(pictures.Quit), pixel(drawn.Quit));
 }
