@@ -82,6 +82,8 @@ void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
     // The script as it was, so nothing of the tour is kept.
     TScriptEditor& editor = AWindow.ScriptPage().Editor();
     while (editor.document()->isUndoAvailable()) editor.undo();
+    // Checked again, so the mistake's line leaves the error list.
+    AWindow.ScriptPage().CheckScript();
     // The search panel with a hit selected.
     TToolPanel& tools = AWindow.ScriptPage().ToolPanel();
     tools.OpenSearch();
