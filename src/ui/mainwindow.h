@@ -14,7 +14,10 @@ class QLabel;
 class QSplashScreen;
 class QTabWidget;
 class TApplicationLifeCycle;
+class TCharacterGeneratorPage;
 class TConfigManager;
+class TCounterBrowser;
+class TFunctionTreeLeaf;
 class TLCDPreviewPicture;
 class TPixmoraClass;
 class THelpWindow;
@@ -50,9 +53,15 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   TOptionsPage& OptionsPage() { return *fOptionsPage; }
   TPreviewWindow& Preview() { return *fPreview; }
   THelpWindow& Help() { return *fHelp; }
+  TCounterBrowser& CounterBrowser() { return *fCounterBrowser; }
   QTabWidget& Pages() { return *fPages; }
   TTrayMenu& Tray() { return *fTray; }
   TShortcutTable& Shortcuts() { return *fShortcuts; }
+  TCharacterGeneratorPage& CharacterGenerator() { return *fCharacterPage; }
+  // The character generator is the page shown (Ctrl+S saves its set then).
+  bool CharacterGeneratorShown() const;
+  // Shows the character-generator page.
+  void ShowCharacterGenerator();
   // The engine's preview picture, which the window shows.
   TLCDPreviewPicture& PreviewPicture();
 
@@ -84,6 +93,8 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   // Shows the previous or next screen.
   void StepScreen(int ADelta);
   void TogglePreview();
+  // Opens the counter browser for the function of a function-tree leaf.
+  void ShowCounterBrowser(TFunctionTreeLeaf* ALeaf);
 
   // The backlight's "On", "Off" and "Script" buttons (0, 1, 2).
   void BacklightButton(int AState);
@@ -109,10 +120,6 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   // The window shows the engine's state afresh (screen list, run buttons, status bar).
   void RefreshWindow();
 
-  // The character generator's page saves its set on Ctrl+S: true when it did
-  // (its page is shown), false to save the collection.
-  std::function<bool()> SaveCharacterSet;
-
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
@@ -134,11 +141,16 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   std::unique_ptr<TApplicationLifeCycle> fLifeCycle;
   std::unique_ptr<TPreviewWindow> fPreview;
   THelpWindow* fHelp = nullptr;
+  TCounterBrowser* fCounterBrowser = nullptr;
   QSplashScreen* fSplash = nullptr;
   QTabWidget* fPages = nullptr;
   TScriptPage* fScriptPage = nullptr;
   TStatusPage* fStatusPage = nullptr;
   TOptionsPage* fOptionsPage = nullptr;
+  TCharacterGeneratorPage* fCharacterPage = nullptr;
+  // The page shown before the last page change.
+  QWidget* fShownPage = nullptr;
+  QAction* fCharGeneratorAction = nullptr;
   QAction* fRunAction = nullptr;
   QAction* fPauseAction = nullptr;
   QAction* fPreviewAction = nullptr;
