@@ -43,6 +43,8 @@ class TApplicationLifeCycle {
   void Minimize();
 
   bool Starting() const { return fStarting; }
+  // A minimize or close event script is running.
+  bool EventScriptRunning() const { return fEventScriptRunning || fCloseScriptRunning; }
   bool ShutDownDone() const { return fShutDownDone; }
   TScriptCollection& Collection() { return *fCollection; }
   int StartScriptIndex() const { return fStartScriptIndex; }
@@ -88,6 +90,7 @@ class TApplicationLifeCycle {
   bool fStarting = true;
   bool fReadingConfiguration = false;
   bool fEventScriptRunning = false;
+  bool fCloseScriptRunning = false;
   bool fConfigMode = false;
   bool fAnySectionFailed = false;
   bool fShutDownDone = false;

@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,16 +13,20 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolTip>
 
 #include "config/configapplication.h"
 #include "config/configbase.h"
+#include "config/configdevice.h"
 #include "config/configmanager.h"
 #include "config/configscripting.h"
 #include "config/configsessiondata.h"
 #include "config/configwindow.h"
+#include "device/backlightbuttons.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
 #include "engine/framecycle.h"
@@ -42,8 +47,11 @@
 #include "ui/previewwindow.h"
 #include "ui/scripteditor.h"
 #include "ui/scriptpage.h"
+#include "ui/shortcuttable.h"
 #include "ui/skinsplash.h"
 #include "ui/statuspage.h"
+#include "ui/toolpanel.h"
+#include "ui/traymenu.h"
 
 namespace {
 
@@ -66,6 +74,8 @@ TMainWindow::TMainWindow(const TCommandLine& ACommandLine, const QString& AAppli
   fCounterBrowser = new TCounterBrowser(fEngine->System().Counters(), this);
   CreatePages();
   CreateActions();
+  CreateShortcuts();
+  fTray = new TTrayMenu(*this);
   ConnectEngine();
   fRedrawTimer.setSingleShot(true);
   fRedrawTimer.setInterval(EditRedrawDelay);
@@ -179,8 +189,8 @@ void TMainWindow::CreateActions() {
   };
   QAction* newAction = action(QStringLiteral("Scr_New"), tr("New"), QStyle::SP_FileIcon,
                               QKeySequence::New, [this] { fScriptPage->NewCollection(); });
-  QAction* open = action(QStringLiteral("Scr_Open"), tr("Open…"), QStyle::SP_DialogOpenButton,
-                         QKeySequence::Open, [this] { fScriptPage->OpenCollection(); });
+  QAction* open = action(QStringLiteral("Scr_Open"), tr("Open…"), QStyle::SP_DialogOpenButton, {},
+                         [this] { fScriptPage->OpenCollection(); });
   QAction* save = action(QStringLiteral("Scr_Save"), tr("Save"), QStyle::SP_DialogSaveButton,
                          QKeySequence::Save, [this] { fScriptPage->SaveCollection(); });
   QAction* saveAs =
@@ -235,6 +245,12 @@ void TMainWindow::CreateActions() {
   bar->addActions({previous, next});
   bar->addSeparator();
   bar->addActions({fPreviewAction, help});
+  fLockAction = action(QStringLiteral("ScrLock"), tr("Lock script"), QStyle::SP_DialogNoButton,
+                       QKeySequence(Qt::CTRL | Qt::Key_L), [this] { ToggleScriptLock(); });
+  fLockAction->setCheckable(true);
+  fMuteAction = action(QStringLiteral("ScrNoSound"), tr("Mute sounds"), QStyle::SP_MediaVolumeMuted,
+                       QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ToggleMute(); });
+  fMuteAction->setCheckable(true);
   // The bar's buttons carry their actions' names, so the skin finds them.
   for (QAction* a : bar->actions())
     if (QWidget* button = bar->widgetForAction(a); button && !a->objectName().isEmpty())
@@ -245,8 +261,85 @@ void TMainWindow::CreateActions() {
       action(QStringLiteral("Btn_CharGenerator"), tr("Character generator"),
              QStyle::SP_FileDialogDetailedView, {}, [this] { ShowCharacterGenerator(); });
   bar->addAction(fCharGeneratorAction);
+  run->addSeparator();
+  run->addActions({fLockAction, fMuteAction});
+
+  QMenu* display = menuBar()->addMenu(tr("&Display"));
+  QMenu* light = display->addMenu(tr("Backlight"));
+  auto* lightGroup = new QActionGroup(this);
+  const QString lightNames[] = {QStringLiteral("Btn_LC_On"), QStringLiteral("Btn_LC_Off"),
+                                QStringLiteral("Btn_LC_ByScript")};
+  const QString lightTexts[] = {tr("On"), tr("Off"), tr("Controlled by script")};
+  for (int state = 0; state < 3; ++state) {
+    fBacklightActions[state] = action(lightNames[state], lightTexts[state], QStyle::SP_CustomBase,
+                                      {}, [this, state] { BacklightButton(state); });
+    fBacklightActions[state]->setIcon(QIcon());
+    fBacklightActions[state]->setCheckable(true);
+    lightGroup->addAction(fBacklightActions[state]);
+    light->addAction(fBacklightActions[state]);
+  }
+  display->addAction(action(QStringLiteral("Btn_Init"), tr("Restart display"),
+                            QStyle::SP_BrowserReload, {}, [this] { InitDisplay(); }));
   QMenu* view = menuBar()->addMenu(tr("&View"));
   view->addActions({fPreviewAction, help, fCharGeneratorAction});
+}
+
+void TMainWindow::CreateShortcuts() {
+  fShortcuts = new TShortcutTable(*this);
+  const auto key = [](QKeyCombination ACombination) {
+    return QList<QKeyCombination>{ACombination};
+  };
+  const auto control = [](Qt::Key AKey) { return QKeyCombination(Qt::ControlModifier, AKey); };
+  const auto scriptPageOpen = [this] { return fPages->currentWidget() == fScriptPage; };
+  const auto searchVisible = [this] { return fScriptPage->ToolPanel().SearchVisible(); };
+  fShortcuts->Add({QStringLiteral("LeaveSearch"), key(QKeyCombination(Qt::Key_Escape)),
+                   searchVisible, [this] { fScriptPage->ToolPanel().LeaveSearch(); }});
+  fShortcuts->Add({QStringLiteral("ScrCheckErrors"), key(QKeyCombination(Qt::Key_F2)),
+                   scriptPageOpen, [this] { fScriptPage->CheckScript(); }});
+  fShortcuts->Add({QStringLiteral("Search_Search"), key(QKeyCombination(Qt::Key_F3)),
+                   [=] { return searchVisible() && scriptPageOpen(); },
+                   [this] { fScriptPage->Search(); }});
+  fShortcuts->Add(
+      {QStringLiteral("Save"), key(control(Qt::Key_S)), {}, [this] { SaveShortcut(); }});
+  fShortcuts->Add({QStringLiteral("AddCodeDefinition"), key(control(Qt::Key_D)), {}, [this] {
+                     fScriptPage->AddCodeDefinition();
+                   }});
+  fShortcuts->Add(
+      {QStringLiteral("ScrUpdate"), key(control(Qt::Key_R)), {}, [this] { UpdateDisplay(); }});
+  fShortcuts->Add({QStringLiteral("Btn_Toggle"), key(control(Qt::Key_G)), {}, [this] {
+                     ToggleRun(!fEngine->FrameCycle().Running());
+                   }});
+  fShortcuts->Add({QStringLiteral("Btn_Pause"), key(control(Qt::Key_P)),
+                   [this] { return fEngine->FrameCycle().Running(); }, [this] { TogglePause(); }});
+  fShortcuts->Add(
+      {QStringLiteral("ScrLock"), key(control(Qt::Key_L)), {}, [this] { ToggleScriptLock(); }});
+  fShortcuts->Add(
+      {QStringLiteral("ScrNoSound"), key(control(Qt::Key_O)), {}, [this] { ToggleMute(); }});
+  fShortcuts->Add(
+      {QStringLiteral("Completion"), key(control(Qt::Key_I)), {}, [this] { ToggleCompletion(); }});
+  fShortcuts->Add({QStringLiteral("OpenSearch"), key(control(Qt::Key_F)), {}, [this] {
+                     fPages->setCurrentWidget(fScriptPage);
+                     fScriptPage->ToolPanel().OpenSearch();
+                   }});
+  fShortcuts->Add({QStringLiteral("ParameterTip"),
+                   {control(Qt::Key_H),
+                    QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Space)},
+                   {},
+                   [this] { fScriptPage->Editor().ShowParameterTip(true); }});
+  fShortcuts->Add({QStringLiteral("SelectAll"), key(control(Qt::Key_A)), {}, [this] {
+                     fScriptPage->SelectWholeScript();
+                   }});
+  fShortcuts->Add({QStringLiteral("Completion_Offer"), key(control(Qt::Key_Space)),
+                   [this] {
+                     const TScriptEditor& editor = fScriptPage->Editor();
+                     return editor.hasFocus() && !editor.isReadOnly() &&
+                            editor.textCursor().position() > 0;
+                   },
+                   [this] {
+                     TScriptEditor& editor = fScriptPage->Editor();
+                     const int position = editor.textCursor().position();
+                     editor.ShowCompletion(editor.document()->characterAt(position - 1));
+                   }});
 }
 
 void TMainWindow::ConnectEngine() {
@@ -326,6 +419,14 @@ bool TMainWindow::Start(int& AExitCode) {
   ApplySkin();
   UpdateRunActions();
   UpdateStatusBar();
+  fTray->ApplyTexts();
+  fTray->SetPictures(
+      TTrayPictures::FromPictureFiles([this](const QString& AKey) { return fSkin.Picture(AKey); }));
+  if (!fTray->ShowIcon())
+    StatusLog_Add(QStringLiteral("Pixmora"),
+                  tr("The desktop has no notification area (tray): minimising keeps the window "
+                     "in the task bar instead of hiding it."),
+                  ekAttention);
   const TConfigMainWindow* place = fEngine->Config().Window()->Main();
   if (place->X() != 0 || place->Y() != 0) move(place->X(), place->Y());
   return true;
@@ -343,6 +444,7 @@ void TMainWindow::Shutdown(bool ASessionEnd) {
   else
     fLifeCycle->Close();
   fPreview->hide();
+  if (fTray && fTray->Icon()) fTray->Icon()->hide();
 }
 
 void TMainWindow::closeEvent(QCloseEvent* AEvent) {
@@ -361,11 +463,60 @@ void TMainWindow::changeEvent(QEvent* AEvent) {
   if (AEvent->type() != QEvent::WindowStateChange || !fStarted) return;
   const TConfigPreviewWindow* preview = fEngine->Config().Window()->Preview();
   if (isMinimized()) {
+    if (fIsMinimized) return;
+    if (fTray->IconShown()) {
+      // Later: the window system finishes the minimising before the window hides.
+      QTimer::singleShot(0, this, [this] {
+        if (!isMinimized() || fIsMinimized) return;
+        HideApplication();
+        fLifeCycle->Minimize();
+      });
+      return;
+    }
     if (!preview->ShowOnMinimized()) fPreview->hide();
     fLifeCycle->Minimize();
   } else if (preview->Enabled()) {
     fPreview->show();
   }
+}
+
+void TMainWindow::HideApplication() {
+  if (!fTray->IconShown()) {
+    showMinimized();
+    return;
+  }
+  const TConfigPreviewWindow* preview = fEngine->Config().Window()->Preview();
+  if (!preview->ShowOnMinimized()) fPreview->hide();
+  fHelpWasVisible = fHelp->isVisible();
+  fHelp->hide();
+  hide();
+  fIsMinimized = true;
+}
+
+void TMainWindow::ShowApplication() {
+  if (isMinimized())
+    showNormal();
+  else
+    show();
+  raise();
+  activateWindow();
+  const TConfigPreviewWindow* preview = fEngine->Config().Window()->Preview();
+  if (preview->Enabled()) {
+    fPreview->show();
+    fPreview->Redraw();
+  } else {
+    fPreview->hide();
+  }
+  if (fHelpWasVisible) fHelp->show();
+  fHelpWasVisible = false;
+  fIsMinimized = false;
+}
+
+void TMainWindow::ShowFromTray() {
+  TMessageCenter& messages = fEngine->Messages();
+  if (messages.AlertRunning()) fPages->setCurrentWidget(fStatusPage);
+  ShowApplication();
+  messages.CheckIncomingMessages();
 }
 
 TMessageBoxResult TMainWindow::MessageBox(const QString& ACaption, const QString& AText,
@@ -419,6 +570,7 @@ void TMainWindow::IncomingMessageAlert(bool AAlertRunning, bool ABlink) {
   fPages->setTabIcon(index, AAlertRunning && ABlink
                                 ? style()->standardIcon(QStyle::SP_MessageBoxInformation)
                                 : QIcon());
+  fTray->SetAlert(AAlertRunning, ABlink);
 }
 
 void TMainWindow::MessageQueueChanged() {
@@ -431,7 +583,12 @@ void TMainWindow::RunStateChanged(bool) {
 }
 
 void TMainWindow::Minimize() {
-  showMinimized();
+  if (!fTray->IconShown() || fIsMinimized) {
+    showMinimized();
+    return;
+  }
+  HideApplication();
+  fLifeCycle->Minimize();
 }
 
 void TMainWindow::Quit() {
@@ -457,6 +614,69 @@ void TMainWindow::UpdateRunActions() {
   fPauseAction->setEnabled(cycle.Running());
   fPauseAction->setChecked(cycle.Paused());
   fPreviewAction->setChecked(fEngine->Config().Window()->Preview()->Enabled());
+  TConfigBase& config = fEngine->Config();
+  fLockAction->setChecked(config.Scripting()->ScriptLocked());
+  fMuteAction->setChecked(config.Scripting()->MuteSound());
+  const int light = int(config.Device()->BacklightControlState());
+  for (int state = 0; state < 3; ++state) fBacklightActions[state]->setChecked(state == light);
+}
+
+void TMainWindow::BacklightButton(int AState) {
+  ::BacklightButton(fEngine->Config(), fEngine->OutputDevice(), fEngine->DeviceControl(), AState);
+  UpdateRunActions();
+}
+
+void TMainWindow::ToggleScriptLock() {
+  TConfigScripting* scripting = fEngine->Config().Scripting();
+  scripting->SetScriptLocked(!scripting->ScriptLocked());
+  scripting->Write();
+  UpdateRunActions();
+}
+
+void TMainWindow::ToggleMute() {
+  TConfigScripting* scripting = fEngine->Config().Scripting();
+  scripting->SetMuteSound(!scripting->MuteSound());
+  scripting->Write();
+  UpdateRunActions();
+}
+
+void TMainWindow::ToggleCompletion() {
+  TConfigScripting* scripting = fEngine->Config().Scripting();
+  scripting->SetIntelliSense(!scripting->IntelliSense());
+  scripting->Write();
+  const QString state = scripting->IntelliSense() ? tr("on") : tr("off");
+  statusBar()->showMessage(tr("Completion is %1").arg(state), 3000);
+}
+
+void TMainWindow::InitDisplay() {
+  TFrameCycle& cycle = fEngine->FrameCycle();
+  fEngine->DeviceControl().LCD_Initialize(false, true);
+  if (!cycle.Running() || cycle.Paused()) cycle.DrawDisplayStatus();
+}
+
+void TMainWindow::UpdateDisplay() {
+  const int selected = fScriptPage->SelectedScreen();
+  if (selected < 0) return;
+  TFrameCycle& cycle = fEngine->FrameCycle();
+  cycle.StopTransition();
+  cycle.ScriptToLCD(selected);
+  UpdateStatusBar();
+}
+
+void TMainWindow::SaveShortcut() {
+  if (CharacterGeneratorShown()) {
+    fCharacterPage->Save();
+    return;
+  }
+  if (fLifeCycle->Collection().CollectionFilename().isEmpty())
+    fScriptPage->SaveCollectionAs();
+  else
+    fScriptPage->SaveCollection();
+}
+
+void TMainWindow::RefreshWindow() {
+  UpdateRunActions();
+  UpdateStatusBar();
 }
 
 void TMainWindow::UpdateStatusBar() {
@@ -691,4 +911,7 @@ void TMainWindow::UpdateSkinIcons() {
       return fSkin.IntellisensePicture(AName);
     };
   setWindowIcon(SkinIcon(QStringLiteral("TrayIcon"), windowIcon()));
+  if (fTray)
+    fTray->SetPictures(TTrayPictures::FromPictureFiles(
+        [this](const QString& AKey) { return fSkin.Picture(AKey); }));
 }

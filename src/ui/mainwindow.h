@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,10 @@ class THelpWindow;
 class TOptionsPage;
 class TPreviewWindow;
 class TScriptPage;
+class TShortcutTable;
 class TSkinSplash;
 class TStatusPage;
+class TTrayMenu;
 
 // The desktop front-end: owns the engine object and its life cycle, shows the
 // script, status and options pages and the preview window, and is the
@@ -56,6 +59,8 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   THelpWindow& Help() { return *fHelp; }
   TCounterBrowser& CounterBrowser() { return *fCounterBrowser; }
   QTabWidget& Pages() { return *fPages; }
+  TTrayMenu& Tray() { return *fTray; }
+  TShortcutTable& Shortcuts() { return *fShortcuts; }
   TCharacterGeneratorPage& CharacterGenerator() { return *fCharacterPage; }
   // The character generator is the page shown (Ctrl+S saves its set then).
   bool CharacterGeneratorShown() const;
@@ -110,12 +115,37 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   // Opens the counter browser for the function of a function-tree leaf.
   void ShowCounterBrowser(TFunctionTreeLeaf* ALeaf);
 
+  // The backlight's "On", "Off" and "Script" buttons (0, 1, 2).
+  void BacklightButton(int AState);
+  void ToggleScriptLock();
+  void ToggleMute();
+  void ToggleCompletion();
+  // Starts the display afresh (the stored states, then the controller's Init).
+  void InitDisplay();
+  // Shows the selected screen on the display at once.
+  void UpdateDisplay();
+  // Ctrl+S: the character set on its page, else the collection.
+  void SaveShortcut();
+
+  // Hides the program to the tray (the minimise button and the remote
+  // command); without a notification area the window is minimised instead.
+  void HideApplication();
+  void ShowApplication();
+  // The tray's "show" (and double-click): the status page first while an
+  // incoming message is announced, which the showing ends.
+  void ShowFromTray();
+  // Hidden to the tray.
+  bool IsMinimized() const { return fIsMinimized; }
+  // The window shows the engine's state afresh (screen list, run buttons, status bar).
+  void RefreshWindow();
+
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
 
  private:
   void CreateActions();
+  void CreateShortcuts();
   void CreatePages();
   void ConnectEngine();
   void SectionChanged(TConfigManager* ASection);
@@ -148,6 +178,14 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   QAction* fRunAction = nullptr;
   QAction* fPauseAction = nullptr;
   QAction* fPreviewAction = nullptr;
+  QAction* fLockAction = nullptr;
+  QAction* fMuteAction = nullptr;
+  QAction* fBacklightActions[3] = {};
+  TTrayMenu* fTray = nullptr;
+  TShortcutTable* fShortcuts = nullptr;
+  bool fIsMinimized = false;
+  // The help window was open when the program went to the tray.
+  bool fHelpWasVisible = false;
   QLabel* fFrameRate = nullptr;
   QLabel* fScreenLabel = nullptr;
   QLabel* fControllerLabel = nullptr;

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -23,6 +26,8 @@
 #include "ui/scripteditor.h"
 #include "ui/scriptpage.h"
 #include "ui/skinsplash.h"
+#include "ui/toolpanel.h"
+#include "ui/traymenu.h"
 
 namespace {
 
@@ -91,7 +96,51 @@ void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
     // The script as it was, so nothing of the tour is kept.
     TScriptEditor& editor = AWindow.ScriptPage().Editor();
     while (editor.document()->isUndoAvailable()) editor.undo();
+    // Checked again, so the mistake's line leaves the error list.
+    AWindow.ScriptPage().CheckScript();
+    // The search panel with a hit selected.
+    TToolPanel& tools = AWindow.ScriptPage().ToolPanel();
+    tools.OpenSearch();
+    if (auto* text = tools.findChild<QLineEdit*>(QStringLiteral("Search_Text")))
+      text->setText(QStringLiteral("CreateNewLine"));
+    editor.moveCursor(QTextCursor::Start);
+    AWindow.ScriptPage().Search();
+  };
+  *steps << [&, AFolder] {
+    Save(AWindow, AFolder + QStringLiteral("/search.png"));
+    AWindow.ScriptPage().ToolPanel().LeaveSearch();
     AWindow.ToggleRun(true);
+    // The tray menu as the tray icon opens it, its screens submenu open.
+    QMenu& menu = AWindow.Tray().Menu();
+    menu.popup(AWindow.geometry().topLeft() + QPoint(80, 80));
+    if (QAction* screens = AWindow.Tray().Item(QStringLiteral("TrayScreens")))
+      menu.setActiveAction(screens);
+  };
+  *steps << [&] {
+    // The configured collection's screens, the shown one checked.
+    QMenu& screens = AWindow.Tray().ScreensMenu();
+    for (QAction* action : screens.actions())
+      if (action->menu() && action->isEnabled()) {
+        for (QAction* item : action->menu()->actions())
+          if (item->isChecked()) {
+            screens.setActiveAction(action);
+            return;
+          }
+      }
+  };
+  *steps << [&, AFolder] {
+    QMenu& menu = AWindow.Tray().Menu();
+    QRect area = menu.geometry();
+    if (AWindow.Tray().ScreensMenu().isVisible())
+      area = area.united(AWindow.Tray().ScreensMenu().geometry());
+    for (QAction* action : AWindow.Tray().ScreensMenu().actions())
+      if (action->menu() && action->menu()->isVisible())
+        area = area.united(action->menu()->geometry());
+    area.adjust(-8, -8, 8, 8);
+    if (QScreen* screen = AWindow.screen())
+      screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+          .save(AFolder + QStringLiteral("/tray-menu.png"), "PNG");
+    menu.hide();
     pages.setCurrentIndex(1);
   };
   *steps << [&, AFolder] {

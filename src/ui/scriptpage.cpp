@@ -17,11 +17,13 @@
 #include "device/outputdevice.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
+#include "files/codedefinitionfile.h"
 #include "files/scriptcollection.h"
 #include "platform/userinterface.h"
 #include "render/screencomposition.h"
 #include "script/functiontree.h"
 #include "ui/scripteditor.h"
+#include "ui/toolpanel.h"
 
 namespace {
 
@@ -114,7 +116,14 @@ TScriptPage::TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
   auto* splitter = new QSplitter(Qt::Horizontal);
   splitter->addWidget(screens);
   splitter->addWidget(editing);
-  splitter->addWidget(fFunctionTree);
+  fToolPanel = new TToolPanel(fFunctionTree);
+  fToolPanel->OnSearch = [this] { Search(); };
+  fToolPanel->OnFontChosen = [this](const QString& AFamily) {
+    if (SelectedScreen() < 0) return;
+    fEditor->PasteStringToLine(AFamily);
+    fEditor->setFocus();
+  };
+  splitter->addWidget(fToolPanel);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 5);
   splitter->setStretchFactor(2, 2);
@@ -140,6 +149,11 @@ QString TScriptPage::Text(const QString& AKey, const QString& AFallback) const {
 }
 
 void TScriptPage::Reload() {
+  if (!fTextsApplied) {
+    fTextsApplied = true;
+    fToolPanel->ApplyTexts(
+        [this](const QString& AKey, const QString& AFallback) { return Text(AKey, AFallback); });
+  }
   fLoading = true;
   fScreenList->clear();
   const TScreenConfig& screens = fCollection.Screens();
@@ -277,6 +291,7 @@ void TScriptPage::FillFunctionTree() {
         }
       };
   if (tree.Root()) add(tree.Root(), nullptr);
+  fFunctionTree->sortItems(0, Qt::AscendingOrder);
 }
 
 void TScriptPage::FunctionTreeActivated(QTreeWidgetItem* AItem) {
@@ -334,11 +349,88 @@ bool TScriptPage::OpenCollection(const QString& AFilename) {
         QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")), error);
     return false;
   }
+  CollectionReplaced();
+  return true;
+}
+
+bool TScriptPage::LoadCollectionFile(const QString& AFilename, QString* AErrorMessage) {
+  if (!fCollection.Open(AFilename, false, AErrorMessage)) return false;
+  CollectionReplaced();
+  return true;
+}
+
+void TScriptPage::CollectionReplaced() {
   fEngine.SetScreens(&fCollection.Screens(), QFileInfo(fCollection.CollectionFilename()).path());
   fCheckedScreen = -1;
   fErrorLines.clear();
   Reload();
   if (OnCollectionChanged) OnCollectionChanged();
+}
+
+bool TScriptPage::Search() {
+  const QString text = fToolPanel->SearchText();
+  if (text.isEmpty()) return false;
+  QStringList scripts;
+  const TScreenConfig& screens = fCollection.Screens();
+  for (int i = 0; i < screens.Count(); ++i)
+    scripts << (i == SelectedScreen() ? fEditor->toPlainText()
+                                      : ToEditorText(screens.Screen(i)->cfg));
+  const QTextCursor cursor = fEditor->textCursor();
+  const TSearchHit hit = FindText(scripts, SelectedScreen(), text, cursor.selectionEnd(),
+                                  cursor.selectionStart(), fToolPanel->SearchOptions());
+  if (hit.Screen < 0) {
+    fUserInterface.MessageBox(
+        Text(QStringLiteral("Message_Hint"), tr("Hint")),
+        Text(QStringLiteral("Message_SearchTextNotFound"), tr("The search text was not found.")),
+        mbbOK, mbiHint, mbrOK);
+    return false;
+  }
+  if (hit.Screen != SelectedScreen()) SelectScreen(hit.Screen);
+  QTextCursor found = fEditor->textCursor();
+  found.setPosition(hit.Position);
+  found.setPosition(hit.Position + int(text.size()), QTextCursor::KeepAnchor);
+  fEditor->setTextCursor(found);
+  fEditor->ensureCursorVisible();
+  return true;
+}
+
+void TScriptPage::SelectWholeScript() {
+  QTextCursor cursor = fEditor->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  fEditor->setTextCursor(cursor);
+}
+
+bool TScriptPage::AddCodeDefinition(const QString& AFilename, const QString& AGroup,
+                                    const QString& AName) {
+  const QString selection = fEditor->textCursor().selectedText().replace(QChar::ParagraphSeparator,
+                                                                         QStringLiteral("\r\n"));
+  if (selection.isEmpty() || SelectedScreen() < 0) return false;
+  const QString folder = fEngine.Config().Session()->Path.UserSpecific.PreDefinition;
+  QString filename = AFilename;
+  if (filename.isEmpty())
+    filename = QFileDialog::getSaveFileName(this, tr("Save code definition"), folder,
+                                            tr("Code definitions (*.def);;All files (*)"));
+  if (filename.isEmpty()) return false;
+  bool ok = true;
+  QString group = AGroup;
+  if (group.isEmpty())
+    group = QInputDialog::getText(this, tr("Code definition"), tr("Group:"), QLineEdit::Normal,
+                                  QString(), &ok)
+                .trimmed();
+  if (!ok || group.isEmpty()) return false;
+  QString name = AName;
+  if (name.isEmpty())
+    name = QInputDialog::getText(this, tr("Code definition"), tr("Name:"), QLineEdit::Normal,
+                                 QString(), &ok)
+               .trimmed();
+  if (!ok || name.isEmpty()) return false;
+  QString error;
+  if (!TCodeDefinitionFile::SaveCodeDefinition(filename, folder, group, name, selection, error)) {
+    fUserInterface.ShowError(
+        QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")), error);
+    return false;
+  }
   return true;
 }
 
