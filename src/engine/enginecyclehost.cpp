@@ -3,6 +3,7 @@
 #include "config/configbase.h"
 #include "config/configmessaging.h"
 #include "config/configscripting.h"
+#include "device/backlightbuttons.h"
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
@@ -100,6 +101,10 @@ bool TEngineCycleHost::ReadPort(uint16_t APort, uint8_t& AValue) {
 
 void TEngineCycleHost::InitPortDriver() {
   fEngine.DeviceControl().InitPortDriver();
+}
+
+void TEngineCycleHost::SetBacklightState(int AState) {
+  BacklightButton(fEngine.Config(), fEngine.OutputDevice(), fEngine.DeviceControl(), AState);
 }
 
 TDisplayBuffer* TEngineCycleHost::DisplayBuffer() {

@@ -23,6 +23,7 @@ class TEngineCycleHost final : public TFrameCycleHost {
   bool CodeBuffer_Add(uint32_t ACode) override;
   bool ReadPort(uint16_t APort, uint8_t& AValue) override;
   void InitPortDriver() override;
+  void SetBacklightState(int AState) override;
   TDisplayBuffer* DisplayBuffer() override;
   TDisplayBuffer* MorphingBuffer() override;
   void TextResolution(int& ACols, int& ARows) override;

@@ -136,6 +136,9 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   TGraphicsDrawing& Graphics() { return *fGraphics; }
   // The preview's picture (also without a window) and the FTP upload of it.
   TLCDPreviewPicture& PreviewPicture() { return *fPreviewPicture; }
+  // Finalizes the preview picture of this frame when a window draws it or
+  // the upload asked for the frame; the refresh calls it after each frame.
+  void DrawPreviewWhenLookedAt();
   TFTPUpload& FTPUpload() { return *fFTPUpload; }
 
   // The screen list, the display and the frame timer as scripts see them.

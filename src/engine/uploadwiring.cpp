@@ -15,12 +15,18 @@
 #include "upload/ftpupload.h"
 #include "upload/ftpuploadcontent.h"
 
+// The finalized picture is looked at by a window that draws it (OnDraw) and
+// by the upload, which renders a frame of its own for it. With neither, as
+// headless, finalizing it on every frame is work nobody sees.
+void TPixmoraClass::DrawPreviewWhenLookedAt() {
+  if (fPreviewPicture->OnDraw || fFrameState->PreviewRenderRequest)
+    fPreviewPicture->DrawLCDPreviewScreen(fOutputDevice->Capabilities());
+}
+
 void TPixmoraClass::ConnectPreviewAndUpload() {
   fRefresh->PreviewMarking = [this] { return fPreviewPicture->RectStarted; };
   fRefresh->CopyToPreviewBuffer = [this] { fPreviewPicture->CopyToPreviewBuffer(); };
-  fRefresh->DrawLCDPreviewScreen = [this] {
-    fPreviewPicture->DrawLCDPreviewScreen(fOutputDevice->Capabilities());
-  };
+  fRefresh->DrawLCDPreviewScreen = [this] { DrawPreviewWhenLookedAt(); };
 
   TFTPUpload::THooks& upload = fFTPUpload->Hooks;
   upload.TemporaryFolder = [this] { return fConfig->Session()->Path.UserSpecific.Temp; };

@@ -43,7 +43,7 @@ void TDisplayBuffer::Allocate(const TConfigDevice* ADeviceConfiguration,
                               const TOutputDevice* ADevice, bool AClearBuffer) {
   FBuffer.clear();
   FTemporaryBuffer.clear();
-  FSnapShotCurrent = false;
+  MarkAllChanged();
   FDeviceConfiguration = ADeviceConfiguration;
   FDevice = ADevice;
   uint32_t width = 0, height = 0;
@@ -60,23 +60,39 @@ void TDisplayBuffer::Allocate(const TConfigDevice* ADeviceConfiguration,
 
 void TDisplayBuffer::Clear(bool AIncludeSnapShot) {
   std::fill(FBuffer.begin(), FBuffer.end(), TControllerInterfaceBitmapPixel{0, 0, 0, 0});
-  FSnapShotCurrent = false;
+  MarkAllChanged();
   if (AIncludeSnapShot)
     std::fill(FTemporaryBuffer.begin(), FTemporaryBuffer.end(),
               TControllerInterfaceBitmapPixel{0, 0, 0, 0});
 }
 
-// Both copy only when the frame may differ from the snapshot: nothing was
-// drawn since the last copy in either direction, the two are equal.
+// Both copy only the rows written since the last copy in either direction:
+// every other row is the same in the frame and the snapshot.
+void TDisplayBuffer::CopyChangedRows(const std::vector<TControllerInterfaceBitmapPixel>& ASource,
+                                     std::vector<TControllerInterfaceBitmapPixel>& ADestination) {
+  const size_t width = FBufferResolutionWidth;
+  const size_t rows = width > 0 ? ASource.size() / width : 0;
+  if (FChangedTop > FChangedBottom) {
+    // Nothing written.
+  } else if (ADestination.size() != ASource.size() || rows * width != ASource.size() ||
+             (FChangedTop <= 0 && size_t(FChangedBottom) >= rows - 1)) {
+    ADestination = ASource;
+  } else if (size_t(FChangedTop) < rows) {
+    const size_t top = size_t(FChangedTop);
+    const size_t bottom = std::min(size_t(FChangedBottom), rows - 1);
+    std::copy(ASource.begin() + ptrdiff_t(top * width),
+              ASource.begin() + ptrdiff_t((bottom + 1) * width),
+              ADestination.begin() + ptrdiff_t(top * width));
+  }
+  FChangedTop = INT32_MAX;
+  FChangedBottom = -1;
+}
+
 void TDisplayBuffer::TakeSnapShot() {
-  if (FSnapShotCurrent) return;
-  FTemporaryBuffer = FBuffer;
-  FSnapShotCurrent = true;
+  CopyChangedRows(FBuffer, FTemporaryBuffer);
 }
 void TDisplayBuffer::RestoreSnapShot() {
-  if (FSnapShotCurrent) return;
-  FBuffer = FTemporaryBuffer;
-  FSnapShotCurrent = true;
+  CopyChangedRows(FTemporaryBuffer, FBuffer);
 }
 
 void TDisplayBuffer::CopyTo(TControllerInterfaceBitmapPixel* ADestinationBuffer,
@@ -100,7 +116,7 @@ void TDisplayBuffer::CopyFrom(const TVRAMBitmap& ASourceBuffer) {
   const uint32_t rows = std::min<uint32_t>(VRAMBitmapSide, FBufferResolutionHeight);
   const uint32_t columns = std::min<uint32_t>(VRAMBitmapSide, FBufferResolutionWidth);
   const bool color = HasCapability(dcColorMode);
-  FSnapShotCurrent = false;
+  MarkAllChanged();
   for (uint32_t r = 0; r < rows; ++r)
     for (uint32_t c = 0; c < columns; ++c) {
       TControllerInterfaceBitmapPixel& p = FBuffer[r * FBufferResolutionWidth + c];
@@ -212,7 +228,7 @@ void TDisplayBuffer::SetPixel(int32_t AXCoordinate, int32_t AYCoordinate,
   int32_t column = 0, row = 0;
   if (MapPoint(AEnableFastAccess, true, AXCoordinate, AYCoordinate, column, row)) {
     FBuffer[row * FBufferResolutionWidth + column] = AColor;
-    FSnapShotCurrent = false;
+    MarkRowChanged(row);
   }
 }
 
@@ -270,7 +286,7 @@ bool TDisplayBuffer::GetPixel(int32_t AXCoordinate, int32_t AYCoordinate, bool A
   APixel = nullptr;
   if (!MapPoint(AEnableFastAccess, true, AXCoordinate, AYCoordinate, column, row)) return false;
   APixel = &FBuffer[row * FBufferResolutionWidth + column];
-  FSnapShotCurrent = false;
+  MarkRowChanged(row);
   return true;
 }
 
@@ -278,7 +294,7 @@ TControllerInterfaceBitmapPixel* TDisplayBuffer::GetRawPixel(int32_t AXCoordinat
                                                              int32_t AYCoordinate) {
   int32_t column = 0, row = 0;
   if (!MapPoint(true, false, AXCoordinate, AYCoordinate, column, row)) return nullptr;
-  FSnapShotCurrent = false;
+  MarkRowChanged(row);
   return &FBuffer[row * FBufferResolutionWidth + column];
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -109,9 +110,9 @@ class TDisplayBuffer {
                   bool AScriptContrastOn, uint32_t AScriptContrast, bool AEmulateBrightness,
                   bool AScriptBacklightOn, uint32_t AScriptBrightness) const;
 
-  // Writable access: the frame counts as changed since the snapshot.
+  // Writable access: the whole frame counts as changed since the snapshot.
   TControllerInterfaceBitmapPixel* Scan() {
-    FSnapShotCurrent = false;
+    MarkAllChanged();
     return FBuffer.empty() ? nullptr : FBuffer.data();
   }
   const TControllerInterfaceBitmapPixel* Scan() const {
@@ -142,9 +143,22 @@ class TDisplayBuffer {
   int32_t FRotationCenterX = 0;
   int32_t FRotationCenterY = 0;
   TDisplayBufferRotationMode FRotationMode = rmNone;
-  // The snapshot holds the same pixels as the frame: every writable access to
-  // the frame clears it, TakeSnapShot and RestoreSnapShot set it.
-  bool FSnapShotCurrent = false;
+  // The rows in which the frame may differ from the snapshot, FChangedTop to
+  // FChangedBottom (none while the top lies below the bottom). Every writable
+  // access to the frame widens them; TakeSnapShot and RestoreSnapShot copy
+  // those rows only and leave none.
+  void MarkAllChanged() {
+    FChangedTop = 0;
+    FChangedBottom = INT32_MAX;
+  }
+  void MarkRowChanged(int32_t ARow) {
+    FChangedTop = std::min(FChangedTop, ARow);
+    FChangedBottom = std::max(FChangedBottom, ARow);
+  }
+  void CopyChangedRows(const std::vector<TControllerInterfaceBitmapPixel>& ASource,
+                       std::vector<TControllerInterfaceBitmapPixel>& ADestination);
+  int32_t FChangedTop = 0;
+  int32_t FChangedBottom = INT32_MAX;
 };
 
 // A pixel as one 32-bit value (blue in the low byte).

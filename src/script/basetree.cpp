@@ -1,8 +1,23 @@
 #include "script/basetree.h"
 
+#include <atomic>
+
+namespace {
+// Starts at 1: a remembered lookup stamped 0 never matches.
+std::atomic<uint64_t> TreeChanges{1};
+void NoteTreeChange() {
+  TreeChanges.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+uint64_t TreeChangeCount() {
+  return TreeChanges.load(std::memory_order_relaxed);
+}
+
 void TLeaf::SetName(const QString& AName) {
   if (AName == fName) return;
   fName = AName;
+  NoteTreeChange();
   NameChanged();
 }
 
@@ -11,6 +26,7 @@ TTree::~TTree() {
 }
 
 void TTree::FreeAll() {
+  NoteTreeChange();
   while (fLeafReference) {
     TLeafReference* ref = fLeafReference;
     fLeafReference = ref->Next;
@@ -44,6 +60,7 @@ TBranch* TTree::NewBranch(TBranch* AParent) {
 }
 
 TLeaf* TTree::AttachLeaf(TBranch* ABranch, std::unique_ptr<TLeaf> AOwnedLeaf, bool AInFront) {
+  NoteTreeChange();
   TLeaf* ALeaf = AOwnedLeaf.get();
   ALeaf->Branch = ABranch;
   if (AInFront || !ABranch->Leaf) {
@@ -67,6 +84,7 @@ TLeaf* TTree::AttachLeaf(TBranch* ABranch, std::unique_ptr<TLeaf> AOwnedLeaf, bo
 }
 
 std::unique_ptr<TLeaf> TTree::DetachLeaf(TLeaf* ALeaf) {
+  NoteTreeChange();
   std::unique_ptr<TLeaf> owned;
   if (ALeaf->Previous) {
     ALeaf->Previous->Next = ALeaf->Next;

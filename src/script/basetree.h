@@ -10,6 +10,10 @@
 
 class TBranch;
 struct TLeafReference;
+
+// Counts every leaf attached, detached or renamed in any tree, so lookups that
+// remember their answers can tell that an answer may have changed.
+uint64_t TreeChangeCount();
 struct TBranchReference;
 
 // Empty base of the criteria a leaf is matched against.

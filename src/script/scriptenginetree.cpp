@@ -53,6 +53,20 @@ TScriptEngineElement* TScriptEngineTree::Add(std::unique_ptr<TScriptEngineElemen
 TScriptEngineElement* TScriptEngineTree::Find(QStringView AElementName,
                                               TScriptEngineElementClass ARequiredClass) const {
   if (AElementName.isEmpty()) return nullptr;
+  size_t hash = size_t(AElementName.size()) ^ (reinterpret_cast<uintptr_t>(ARequiredClass) >> 4);
+  for (QChar c : AElementName) hash = hash * 31 + c.unicode();
+  TFoundElement& found = fFoundElements[(hash ^ (hash >> 7)) % FoundElementSlots];
+  const uint64_t change = TreeChangeCount();
+  if (found.Change == change && found.RequiredClass == ARequiredClass && found.Element &&
+      found.Element->Name() == AElementName)
+    return found.Element;
+  TScriptEngineElement* element = FindInTree(AElementName, ARequiredClass);
+  if (element) found = {element, ARequiredClass, change};
+  return element;
+}
+
+TScriptEngineElement* TScriptEngineTree::FindInTree(
+    QStringView AElementName, TScriptEngineElementClass ARequiredClass) const {
   const auto* branch = static_cast<const TScriptEngineBranch*>(fRootBranch);
   for (QChar c : AElementName) {
     branch = branch->SubBranch[c.unicode() & 0xFF];

@@ -103,6 +103,19 @@ class TScriptEngineTree : public TTree {
   void CreatePredefinedColors();
   bool IsPredefined(const TScriptEngineElement* AElement) const;
 
+  // The answers of recent lookups, so a script that calls the same names
+  // frame after frame does not walk the tree each time. An answer holds
+  // while no tree has changed since (TreeChangeCount).
+  struct TFoundElement {
+    TScriptEngineElement* Element = nullptr;
+    TScriptEngineElementClass RequiredClass = nullptr;
+    uint64_t Change = 0;
+  };
+  static constexpr size_t FoundElementSlots = 64;
+  mutable std::array<TFoundElement, FoundElementSlots> fFoundElements{};
+  TScriptEngineElement* FindInTree(QStringView AElementName,
+                                   TScriptEngineElementClass ARequiredClass) const;
+
   std::unique_ptr<TFunctionTree> _FunctionTree;
   // Code snippets of the definition files: not registered, shown by the function tree.
   std::vector<std::unique_ptr<TScriptCode>> fSnippets;

@@ -345,6 +345,10 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
     AExitCode = ExitFailure;
     return false;
   }
+  if (OnSettingsRead && !OnSettingsRead()) {
+    AExitCode = ExitFailure;
+    return false;
+  }
   fEngine.SetStatusMessages(fLanguage);
   fEngine.ScriptEngineTree().BindingScriptElementFailedText =
       fEngine.StatusLogTxt().BindingScriptElementFailed;
@@ -460,9 +464,12 @@ void TApplicationLifeCycle::Close() {
   TConfigScriptExecutionEvent* event = fEngine.Config().Application()->ScriptExecution()->OnClose();
   TFrameCycle& cycle = fEngine.FrameCycle();
   if (event->Enabled() && cycle.ChangeDisplay(event->ScriptIndex(), false, true, true)) {
+    // The tray's events wait while the close script runs (settings may still be written).
+    fCloseScriptRunning = true;
     cycle.DrawDisplayStatus();
     cycle.StartTimer();
     RunFor(event->Duration());
+    fCloseScriptRunning = false;
   }
   SaveOnClose(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "shell/commandline.h"
@@ -42,12 +43,17 @@ class TApplicationLifeCycle {
   void Minimize();
 
   bool Starting() const { return fStarting; }
+  // A minimize or close event script is running.
+  bool EventScriptRunning() const { return fEventScriptRunning || fCloseScriptRunning; }
   bool ShutDownDone() const { return fShutDownDone; }
   TScriptCollection& Collection() { return *fCollection; }
   int StartScriptIndex() const { return fStartScriptIndex; }
 
   // Whether a headless run starts script processing on its own (it has no run button).
   bool AutoRun = true;
+  // The front-end's own start-up step once the settings and the language are
+  // known (a desktop picks its skin and shows the splash); false ends the start-up.
+  std::function<bool()> OnSettingsRead;
 
  private:
   void Step(const char* AName);
@@ -84,6 +90,7 @@ class TApplicationLifeCycle {
   bool fStarting = true;
   bool fReadingConfiguration = false;
   bool fEventScriptRunning = false;
+  bool fCloseScriptRunning = false;
   bool fConfigMode = false;
   bool fAnySectionFailed = false;
   bool fShutDownDone = false;

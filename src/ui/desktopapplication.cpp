@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include "config/configbase.h"
+#include "config/configwindow.h"
+#include "engine/pixmoraclass.h"
 #include "shell/applicationlifecycle.h"
 #include "shell/commandline.h"
 #include "ui/mainwindow.h"
@@ -32,6 +35,10 @@ int RunDesktop(int& argc, char** argv, const TCommandLine& ACommandLine, int ASi
   int exitCode = 0;
   if (!window.Start(exitCode)) return exitCode;
   window.show();
+  if (window.Engine().Config().Window()->Main()->MinimizedOnStartUp()) {
+    window.Engine().StatusLog_Step(QStringLiteral("HideApplication()"));
+    window.HideApplication();
+  }
   if (const QString folder = qEnvironmentVariable("PIXMORA_SCREENSHOTS"); !folder.isEmpty()) {
     window.Unattended = true;
     StartScreenshotTour(window, folder);

@@ -1,26 +1,36 @@
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/userinterface.h"
 #include "shell/commandline.h"
+#include "ui/skin.h"
 
 class QAction;
 class QLabel;
-class QSplashScreen;
 class QTabWidget;
 class TApplicationLifeCycle;
+class TCharacterGeneratorPage;
 class TConfigManager;
+class TCounterBrowser;
+class TFunctionTreeLeaf;
 class TLCDPreviewPicture;
 class TPixmoraClass;
 class THelpWindow;
 class TOptionsPage;
 class TPreviewWindow;
 class TScriptPage;
+class TShortcutTable;
+class TSkinSplash;
 class TStatusPage;
+class TTrayMenu;
 
 // The desktop front-end: owns the engine object and its life cycle, shows the
 // script, status and options pages and the preview window, and is the
@@ -47,9 +57,32 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   TOptionsPage& OptionsPage() { return *fOptionsPage; }
   TPreviewWindow& Preview() { return *fPreview; }
   THelpWindow& Help() { return *fHelp; }
+  TCounterBrowser& CounterBrowser() { return *fCounterBrowser; }
   QTabWidget& Pages() { return *fPages; }
+  TTrayMenu& Tray() { return *fTray; }
+  TShortcutTable& Shortcuts() { return *fShortcuts; }
+  TCharacterGeneratorPage& CharacterGenerator() { return *fCharacterPage; }
+  // The character generator is the page shown (Ctrl+S saves its set then).
+  bool CharacterGeneratorShown() const;
+  // Shows the character-generator page.
+  void ShowCharacterGenerator();
   // The engine's preview picture, which the window shows.
   TLCDPreviewPicture& PreviewPicture();
+
+  // --- Skins -----------------------------------------------------------------
+  // The skin worn now and the skins found (application and user skins folders).
+  const TSkin& Skin() const { return fSkin; }
+  const std::vector<TSkinListEntry>& Skins() const { return fSkins; }
+  // Lists the skins again and dresses every window in the skin the settings
+  // name (the system look when skins are off); a skin that lacks keys or
+  // controls is reported once. False when no skin is found.
+  bool ApplySkin();
+  // A window outside the main window's tree that wears the skin too (the
+  // preview and the help window are known already).
+  void AddSkinnedWindow(QWidget* AWindow);
+  // A picture of the skin (Save_Icon, TrayIcon, ...) as an icon; AFallback
+  // when the skin has no such picture.
+  QIcon SkinIcon(const QString& AKey, const QIcon& AFallback = QIcon()) const;
 
   // --- TUserInterface ---------------------------------------------------------
   TMessageBoxResult MessageBox(const QString& ACaption, const QString& AText,
@@ -79,6 +112,32 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   // Shows the previous or next screen.
   void StepScreen(int ADelta);
   void TogglePreview();
+  // Opens the counter browser for the function of a function-tree leaf.
+  void ShowCounterBrowser(TFunctionTreeLeaf* ALeaf);
+
+  // The backlight's "On", "Off" and "Script" buttons (0, 1, 2).
+  void BacklightButton(int AState);
+  void ToggleScriptLock();
+  void ToggleMute();
+  void ToggleCompletion();
+  // Starts the display afresh (the stored states, then the controller's Init).
+  void InitDisplay();
+  // Shows the selected screen on the display at once.
+  void UpdateDisplay();
+  // Ctrl+S: the character set on its page, else the collection.
+  void SaveShortcut();
+
+  // Hides the program to the tray (the minimise button and the remote
+  // command); without a notification area the window is minimised instead.
+  void HideApplication();
+  void ShowApplication();
+  // The tray's "show" (and double-click): the status page first while an
+  // incoming message is announced, which the showing ends.
+  void ShowFromTray();
+  // Hidden to the tray.
+  bool IsMinimized() const { return fIsMinimized; }
+  // The window shows the engine's state afresh (screen list, run buttons, status bar).
+  void RefreshWindow();
 
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
@@ -86,6 +145,7 @@ class TMainWindow : public QMainWindow, public TUserInterface {
 
  private:
   void CreateActions();
+  void CreateShortcuts();
   void CreatePages();
   void ConnectEngine();
   void SectionChanged(TConfigManager* ASection);
@@ -94,24 +154,50 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   void UpdateStatusBar();
   void ScheduleRedraw();
   QString Text(const QString& AKey, const QString& AFallback) const;
+  // The start-up step of the skin: the list, the skin, the splash.
+  bool PrepareSkin();
+  // Dresses one window's tree; the controls that lack a scheme go to AMissing.
+  void WearSkin(QWidget* ARoot, QStringList& AMissing);
+  void UpdateSkinIcons();
 
   TCommandLine fCommandLine;
   std::unique_ptr<TPixmoraClass> fEngine;
   std::unique_ptr<TApplicationLifeCycle> fLifeCycle;
   std::unique_ptr<TPreviewWindow> fPreview;
   THelpWindow* fHelp = nullptr;
-  QSplashScreen* fSplash = nullptr;
+  TCounterBrowser* fCounterBrowser = nullptr;
+  TSkinSplash* fSplash = nullptr;
   QTabWidget* fPages = nullptr;
   TScriptPage* fScriptPage = nullptr;
   TStatusPage* fStatusPage = nullptr;
   TOptionsPage* fOptionsPage = nullptr;
+  TCharacterGeneratorPage* fCharacterPage = nullptr;
+  // The page shown before the last page change.
+  QWidget* fShownPage = nullptr;
+  QAction* fCharGeneratorAction = nullptr;
   QAction* fRunAction = nullptr;
   QAction* fPauseAction = nullptr;
   QAction* fPreviewAction = nullptr;
+  QAction* fLockAction = nullptr;
+  QAction* fMuteAction = nullptr;
+  QAction* fBacklightActions[3] = {};
+  TTrayMenu* fTray = nullptr;
+  TShortcutTable* fShortcuts = nullptr;
+  bool fIsMinimized = false;
+  // The help window was open when the program went to the tray.
+  bool fHelpWasVisible = false;
   QLabel* fFrameRate = nullptr;
   QLabel* fScreenLabel = nullptr;
   QLabel* fControllerLabel = nullptr;
   // Redraws the edited screen on the preview while scripts do not run.
   QTimer fRedrawTimer;
   bool fStarted = false;
+  TSkin fSkin;
+  std::vector<TSkinListEntry> fSkins;
+  QList<QPointer<QWidget>> fSkinnedWindows;
+  // The skin setting applied last (a change of another setting does not redress).
+  QString fWornSkin;
+  bool fWornSkinEnabled = false;
+  // The run button's width while it is not pressed.
+  int fRunButtonWidth = -1;
 };

@@ -17,11 +17,13 @@
 #include "device/outputdevice.h"
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
+#include "files/codedefinitionfile.h"
 #include "files/scriptcollection.h"
 #include "platform/userinterface.h"
 #include "render/screencomposition.h"
 #include "script/functiontree.h"
 #include "ui/scripteditor.h"
+#include "ui/toolpanel.h"
 
 namespace {
 
@@ -33,6 +35,18 @@ QString ToEditorText(const QString& AScript) {
 
 QString FromEditorText(const QString& AText) {
   return QString(AText).replace(u'\n', QStringLiteral("\r\n"));
+}
+
+// The leaf of the function tree that shows AElement, or none.
+TFunctionTreeLeaf* FindLeaf(const TFunctionTreeBranch* ABranch,
+                            const TScriptEngineElement* AElement) {
+  for (TLeaf* leaf = ABranch->Leaf; leaf; leaf = leaf->Next) {
+    auto* functionLeaf = static_cast<TFunctionTreeLeaf*>(leaf);
+    if (functionLeaf->ScriptEngineElement == AElement) return functionLeaf;
+  }
+  for (int i = 0; i < ABranch->SubBranchList().Count(); ++i)
+    if (TFunctionTreeLeaf* leaf = FindLeaf(ABranch->SubBranchList().Item(i), AElement)) return leaf;
+  return nullptr;
 }
 
 }  // namespace
@@ -102,7 +116,14 @@ TScriptPage::TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
   auto* splitter = new QSplitter(Qt::Horizontal);
   splitter->addWidget(screens);
   splitter->addWidget(editing);
-  splitter->addWidget(fFunctionTree);
+  fToolPanel = new TToolPanel(fFunctionTree);
+  fToolPanel->OnSearch = [this] { Search(); };
+  fToolPanel->OnFontChosen = [this](const QString& AFamily) {
+    if (SelectedScreen() < 0) return;
+    fEditor->PasteStringToLine(AFamily);
+    fEditor->setFocus();
+  };
+  splitter->addWidget(fToolPanel);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 5);
   splitter->setStretchFactor(2, 2);
@@ -128,6 +149,11 @@ QString TScriptPage::Text(const QString& AKey, const QString& AFallback) const {
 }
 
 void TScriptPage::Reload() {
+  if (!fTextsApplied) {
+    fTextsApplied = true;
+    fToolPanel->ApplyTexts(
+        [this](const QString& AKey, const QString& AFallback) { return Text(AKey, AFallback); });
+  }
   fLoading = true;
   fScreenList->clear();
   const TScreenConfig& screens = fCollection.Screens();
@@ -251,9 +277,13 @@ void TScriptPage::FillFunctionTree() {
           auto* item = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(fFunctionTree);
           item->setText(0, sub->Name);
           add(sub, item);
+          // A branch whose leaves are all hidden is not shown either.
+          if (item->childCount() == 0) delete item;
         }
         for (TLeaf* leaf = ABranch->Leaf; leaf; leaf = leaf->Next) {
           auto* functionLeaf = static_cast<TFunctionTreeLeaf*>(leaf);
+          // A leaf with a handler shows only when its handler agrees.
+          if (functionLeaf->Handler() && !functionLeaf->Handler()(functionLeaf, ntAdd)) continue;
           auto* item = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(fFunctionTree);
           item->setText(0, leaf->Name());
           if (functionLeaf->ScriptEngineElement)
@@ -261,6 +291,7 @@ void TScriptPage::FillFunctionTree() {
         }
       };
   if (tree.Root()) add(tree.Root(), nullptr);
+  fFunctionTree->sortItems(0, Qt::AscendingOrder);
 }
 
 void TScriptPage::FunctionTreeActivated(QTreeWidgetItem* AItem) {
@@ -268,6 +299,12 @@ void TScriptPage::FunctionTreeActivated(QTreeWidgetItem* AItem) {
   if (name.isEmpty()) return;
   TScriptEngineElement* element = fEngine.ScriptEngineTree().Find(name);
   if (!element) return;
+  // A leaf's handler may take the double click (the counter leaf opens the
+  // counter browser).
+  TFunctionTree& tree = fEngine.ScriptEngineTree().FunctionTree();
+  if (TFunctionTreeLeaf* leaf = tree.Root() ? FindLeaf(tree.Root(), element) : nullptr;
+      leaf && leaf->Handler() && leaf->Handler()(leaf, ntDoubleClick))
+    return;
   QString code;
   if (const auto* function = element->As<TScriptBaseFunction>())
     code = function->Compile(name, TScriptEditor::TabWidth,
@@ -312,11 +349,88 @@ bool TScriptPage::OpenCollection(const QString& AFilename) {
         QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")), error);
     return false;
   }
+  CollectionReplaced();
+  return true;
+}
+
+bool TScriptPage::LoadCollectionFile(const QString& AFilename, QString* AErrorMessage) {
+  if (!fCollection.Open(AFilename, false, AErrorMessage)) return false;
+  CollectionReplaced();
+  return true;
+}
+
+void TScriptPage::CollectionReplaced() {
   fEngine.SetScreens(&fCollection.Screens(), QFileInfo(fCollection.CollectionFilename()).path());
   fCheckedScreen = -1;
   fErrorLines.clear();
   Reload();
   if (OnCollectionChanged) OnCollectionChanged();
+}
+
+bool TScriptPage::Search() {
+  const QString text = fToolPanel->SearchText();
+  if (text.isEmpty()) return false;
+  QStringList scripts;
+  const TScreenConfig& screens = fCollection.Screens();
+  for (int i = 0; i < screens.Count(); ++i)
+    scripts << (i == SelectedScreen() ? fEditor->toPlainText()
+                                      : ToEditorText(screens.Screen(i)->cfg));
+  const QTextCursor cursor = fEditor->textCursor();
+  const TSearchHit hit = FindText(scripts, SelectedScreen(), text, cursor.selectionEnd(),
+                                  cursor.selectionStart(), fToolPanel->SearchOptions());
+  if (hit.Screen < 0) {
+    fUserInterface.MessageBox(
+        Text(QStringLiteral("Message_Hint"), tr("Hint")),
+        Text(QStringLiteral("Message_SearchTextNotFound"), tr("The search text was not found.")),
+        mbbOK, mbiHint, mbrOK);
+    return false;
+  }
+  if (hit.Screen != SelectedScreen()) SelectScreen(hit.Screen);
+  QTextCursor found = fEditor->textCursor();
+  found.setPosition(hit.Position);
+  found.setPosition(hit.Position + int(text.size()), QTextCursor::KeepAnchor);
+  fEditor->setTextCursor(found);
+  fEditor->ensureCursorVisible();
+  return true;
+}
+
+void TScriptPage::SelectWholeScript() {
+  QTextCursor cursor = fEditor->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  fEditor->setTextCursor(cursor);
+}
+
+bool TScriptPage::AddCodeDefinition(const QString& AFilename, const QString& AGroup,
+                                    const QString& AName) {
+  const QString selection = fEditor->textCursor().selectedText().replace(QChar::ParagraphSeparator,
+                                                                         QStringLiteral("\r\n"));
+  if (selection.isEmpty() || SelectedScreen() < 0) return false;
+  const QString folder = fEngine.Config().Session()->Path.UserSpecific.PreDefinition;
+  QString filename = AFilename;
+  if (filename.isEmpty())
+    filename = QFileDialog::getSaveFileName(this, tr("Save code definition"), folder,
+                                            tr("Code definitions (*.def);;All files (*)"));
+  if (filename.isEmpty()) return false;
+  bool ok = true;
+  QString group = AGroup;
+  if (group.isEmpty())
+    group = QInputDialog::getText(this, tr("Code definition"), tr("Group:"), QLineEdit::Normal,
+                                  QString(), &ok)
+                .trimmed();
+  if (!ok || group.isEmpty()) return false;
+  QString name = AName;
+  if (name.isEmpty())
+    name = QInputDialog::getText(this, tr("Code definition"), tr("Name:"), QLineEdit::Normal,
+                                 QString(), &ok)
+               .trimmed();
+  if (!ok || name.isEmpty()) return false;
+  QString error;
+  if (!TCodeDefinitionFile::SaveCodeDefinition(filename, folder, group, name, selection, error)) {
+    fUserInterface.ShowError(
+        QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")), error);
+    return false;
+  }
   return true;
 }
 

@@ -12,6 +12,7 @@ class QTreeWidgetItem;
 class TPixmoraClass;
 class TScriptCollection;
 class TScriptEditor;
+class TToolPanel;
 class TUserInterface;
 
 // The script page: the collection's screens (add, delete, rename, move), the
@@ -48,11 +49,23 @@ class TScriptPage : public QWidget {
   void MoveScreen(int ADelta);
   // Asks whether unsaved changes may go; true when the caller may go on.
   bool ConfirmDiscard();
+  // Opens AFilename without questions or boxes (the caller asked about unsaved
+  // changes); false with the reason when it cannot be read.
+  bool LoadCollectionFile(const QString& AFilename, QString* AErrorMessage = nullptr);
+
+  // The search panel's search (its button and F3); false when nothing was found.
+  bool Search();
+  // Selects the whole script, from its start to the end of its last line.
+  void SelectWholeScript();
+  // Saves the editor's selection as a code definition (file, group and name asked).
+  bool AddCodeDefinition(const QString& AFilename = QString(), const QString& AGroup = QString(),
+                         const QString& AName = QString());
 
   TScriptEditor& Editor() { return *fEditor; }
   QListWidget& ScreenList() { return *fScreenList; }
   QListWidget& ErrorList() { return *fErrors; }
   QTreeWidget& FunctionTree() { return *fFunctionTree; }
+  TToolPanel& ToolPanel() { return *fToolPanel; }
 
   // The user asked for help on a script name.
   std::function<void(const QString& AName)> OnHelp;
@@ -60,6 +73,8 @@ class TScriptPage : public QWidget {
   std::function<void()> OnCollectionChanged;
 
  private:
+  // The collection was opened: the engine, the list and the listeners hear of it.
+  void CollectionReplaced();
   void ScreenSelected(int ARow);
   void EditorChanged();
   void ErrorClicked(QListWidgetItem* AItem);
@@ -75,7 +90,10 @@ class TScriptPage : public QWidget {
   TScriptEditor* fEditor;
   QListWidget* fErrors;
   QTreeWidget* fFunctionTree;
+  TToolPanel* fToolPanel;
   bool fLoading = false;
+  // The tool panel's captions are localized on the first reload (after start-up).
+  bool fTextsApplied = false;
   // The screen whose errors the list shows, or -1.
   int fCheckedScreen = -1;
   QStringList fErrorLines;

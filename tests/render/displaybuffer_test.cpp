@@ -220,6 +220,25 @@ TEST_F(DisplayBuffer, SnapshotAndColourForms) {
     EXPECT_FALSE(Lit(3, 3)) << "writer " << i;
     EXPECT_TRUE(Lit(1, 1)) << "writer " << i;
   }
+  // Rows far apart, and a row drawn before the snapshot next to one after it:
+  // the restore brings back exactly the snapshot's rows.
+  fBuffer.SetPixel(0, 0, Color(255, 0, 0), false);
+  fBuffer.SetPixel(7, 7, Color(255, 0, 0), false);
+  fBuffer.RestoreSnapShot();
+  EXPECT_FALSE(Lit(0, 0));
+  EXPECT_FALSE(Lit(7, 7));
+  EXPECT_TRUE(Lit(1, 1));
+  fBuffer.SetPixel(4, 4, Color(255, 0, 0), false);
+  fBuffer.TakeSnapShot();
+  fBuffer.SetPixel(5, 5, Color(255, 0, 0), false);
+  fBuffer.RestoreSnapShot();
+  EXPECT_TRUE(Lit(4, 4));
+  EXPECT_FALSE(Lit(5, 5));
+  fBuffer.GetRawPixel(4, 4)->Red = 0;
+  fBuffer.GetRawPixel(4, 4)->Green = 0;
+  fBuffer.GetRawPixel(4, 4)->Blue = 0;
+  fBuffer.TakeSnapShot();
+
   fBuffer.Clear(false);
   fBuffer.RestoreSnapShot();
   EXPECT_TRUE(Lit(1, 1));
