@@ -149,17 +149,21 @@ TScriptInternalFunctionPointer TPixmoraClass::FindScriptHandler(QStringView ANam
 }
 
 TFunctionTreeHandler TPixmoraClass::FindFunctionTreeHandler(QStringView AName) {
-  // The performance-counter leaves show only while the counters are available;
-  // a double click on the leaf of Counter.Add opens the counter browser that
-  // the front-end provides. The editor's other handlers come with the editor.
+  // The performance-counter leaves show only while the counters are available
+  // (ntAdd answers whether the leaf is shown). On a double click a handler
+  // answers whether it took the click; otherwise the editor inserts the call.
+  // The leaf of Counter.Add opens the counter browser that the front-end
+  // provides. The editor's other handlers come with the editor.
   if (AName.compare(u"FunctionTreeHandlerCheckPDHInitialized", Qt::CaseInsensitive) == 0)
-    return [this](TFunctionTreeLeaf*, TFunctionTreeHandlerNotificationType) {
-      return fSystem->CountersAvailable();
+    return [this](TFunctionTreeLeaf*, TFunctionTreeHandlerNotificationType AType) {
+      return AType == ntAdd && fSystem->CountersAvailable();
     };
   if (AName.compare(u"FunctionTreeHandlerPDHAdd", Qt::CaseInsensitive) == 0)
     return [this](TFunctionTreeLeaf* ALeaf, TFunctionTreeHandlerNotificationType AType) {
       if (!fSystem->CountersAvailable()) return false;
-      if (AType == ntDoubleClick && fSystem->OpenCounterBrowser) fSystem->OpenCounterBrowser(ALeaf);
+      if (AType == ntAdd) return true;
+      if (!fSystem->OpenCounterBrowser) return false;
+      fSystem->OpenCounterBrowser(ALeaf);
       return true;
     };
   return {};

@@ -76,6 +76,13 @@ bool TTextFile::WriteLines(const QString& AFilename, const QStringList& ALines,
     file.write(line.toUtf8());
     file.write("\r\n", 2);
   }
+  // The last buffered bytes are written here: a disk that runs full takes
+  // only part of them, which the commit alone would not report.
+  if (!file.flush()) {
+    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
+    file.cancelWriting();
+    return false;
+  }
   if (!file.commit()) {
     AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
     return false;

@@ -26,12 +26,16 @@
 #include "engine/framecycle.h"
 #include "engine/pixmoraclass.h"
 #include "engine/statuslog.h"
+#include "engine/systemservices.h"
 #include "files/scriptcollection.h"
 #include "messaging/messagecenter.h"
 #include "preview/lcdpreviewpicture.h"
 #include "render/displayrefresh.h"
 #include "render/framestate.h"
+#include "script/functiontree.h"
 #include "shell/applicationlifecycle.h"
+#include "ui/charactergenerator.h"
+#include "ui/counterbrowser.h"
 #include "ui/helpwindow.h"
 #include "ui/optionspage.h"
 #include "ui/previewwindow.h"
@@ -75,6 +79,7 @@ TMainWindow::TMainWindow(const TCommandLine& ACommandLine, const QString& AAppli
   fLifeCycle = std::make_unique<TApplicationLifeCycle>(*fEngine, *this, fCommandLine);
   fPreview = std::make_unique<TPreviewWindow>(*fEngine, fEngine->PreviewPicture());
   fHelp = new THelpWindow(this);
+  fCounterBrowser = new TCounterBrowser(fEngine->System().Counters(), this);
   CreatePages();
   CreateActions();
   ConnectEngine();
@@ -102,6 +107,7 @@ TMainWindow::~TMainWindow() {
   engine->PreviewPicture().OnDraw = nullptr;
   engine->StatusLog().OnAdded = nullptr;
   engine->OnStatusLog = nullptr;
+  engine->System().OpenCounterBrowser = nullptr;
   engine->SetUserInterface(nullptr);
   fPreview.reset();
 }
@@ -124,7 +130,22 @@ void TMainWindow::CreatePages() {
   fPages->addTab(fScriptPage, tr("Scripts"));
   fPages->addTab(fStatusPage, tr("Status"));
   fPages->addTab(fOptionsPage, tr("Options"));
+  fCharacterPage = new TCharacterGeneratorPage(*fEngine, fLifeCycle->Collection(), *this);
+  fPages->addTab(fCharacterPage, tr("Characters"));
+  fShownPage = fPages->currentWidget();
   setCentralWidget(fPages);
+  fCharacterPage->OnStateChanged = [this] { UpdateStatusBar(); };
+  // Leaving the character generator with unsaved characters asks to save
+  // them; a save that fails or is cancelled stays on the page.
+  connect(fPages, &QTabWidget::currentChanged, this, [this](int AIndex) {
+    QWidget* left = fShownPage;
+    fShownPage = fPages->widget(AIndex);
+    if (fStarted && left == fCharacterPage && fShownPage != fCharacterPage &&
+        !fCharacterPage->ConfirmLeave(false))
+      fPages->setCurrentWidget(fCharacterPage);
+    if (fShownPage == fCharacterPage) fCharacterPage->Refresh(true);
+    UpdateStatusBar();
+  });
 
   fScriptPage->OnHelp = [this](const QString& AName) { ShowCommandHelp(AName); };
   fScriptPage->OnCollectionChanged = [this] { UpdateStatusBar(); };
@@ -222,8 +243,12 @@ void TMainWindow::CreateActions() {
   bar->addActions({fPreviewAction, help});
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->addActions({check, fRunAction, fPauseAction, previous, next});
+  fCharGeneratorAction =
+      action(QStringLiteral("Btn_CharGenerator"), tr("Character generator"),
+             QStyle::SP_FileDialogDetailedView, {}, [this] { ShowCharacterGenerator(); });
+  bar->addAction(fCharGeneratorAction);
   QMenu* view = menuBar()->addMenu(tr("&View"));
-  view->addActions({fPreviewAction, help});
+  view->addActions({fPreviewAction, help, fCharGeneratorAction});
 }
 
 void TMainWindow::ConnectEngine() {
@@ -256,6 +281,19 @@ void TMainWindow::ConnectEngine() {
     return fEngine->FrameCycle().Running() && !fEngine->FrameCycle().Paused();
   };
   fPreview->TogglePause = [this] { TogglePause(); };
+  // The counter browser inserts its registration where the editor's cursor is.
+  engine.System().OpenCounterBrowser = [this](TFunctionTreeLeaf* ALeaf) {
+    ShowCounterBrowser(ALeaf);
+  };
+  fCounterBrowser->ParameterMode = [this] {
+    return TScriptBaseFunctionParameterMode(fScriptPage->Editor().CurrentBlockMode());
+  };
+  fCounterBrowser->OnInsertCode = [this](const QString& ACode) {
+    fPages->setCurrentWidget(fScriptPage);
+    TScriptEditor& editor = fScriptPage->Editor();
+    editor.PasteStringToLine(QString(ACode).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    editor.setFocus();
+  };
 
   TDeviceControl& device = engine.DeviceControl();
   device.OnRecreatePreview = [this] {
@@ -291,6 +329,12 @@ bool TMainWindow::Start(int& AExitCode) {
   fScriptPage->Reload();
   fOptionsPage->Reload();
   fPreview->ApplySettings();
+  // "charfile:" loads a character set, "menu:1" opens on the character generator.
+  if (const std::optional<QString> charfile = fCommandLine.Option(QStringLiteral("charfile"));
+      charfile && !charfile->isEmpty())
+    fCharacterPage->OpenSet(*charfile);
+  if (fCommandLine.Option(QStringLiteral("menu")).value_or(QString()) == u"1")
+    ShowCharacterGenerator();
   UpdateRunActions();
   UpdateStatusBar();
   const TConfigMainWindow* place = fEngine->Config().Window()->Main();
@@ -313,7 +357,7 @@ void TMainWindow::Shutdown(bool ASessionEnd) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* AEvent) {
-  if (fStarted && !fScriptPage->ConfirmDiscard()) {
+  if (fStarted && (!fScriptPage->ConfirmDiscard() || !fCharacterPage->ConfirmLeave(true))) {
     AEvent->ignore();
     return;
   }
@@ -420,7 +464,30 @@ void TMainWindow::UpdateStatusBar() {
   QString title = QStringLiteral("Pixmora");
   const QString filename = fLifeCycle->Collection().CollectionFilename();
   if (!filename.isEmpty()) title += QStringLiteral(" – ") + QFileInfo(filename).fileName();
+  if (fCharGeneratorAction && CharacterGeneratorShown())
+    title = fCharacterPage->WindowTitle(fCharGeneratorAction->text());
   setWindowTitle(title);
+}
+
+bool TMainWindow::CharacterGeneratorShown() const {
+  return fPages->currentWidget() == fCharacterPage;
+}
+
+void TMainWindow::ShowCharacterGenerator() {
+  if (CharacterGeneratorShown())
+    fCharacterPage->Refresh(true);
+  else
+    fPages->setCurrentWidget(fCharacterPage);
+  UpdateStatusBar();
+}
+
+void TMainWindow::ShowCounterBrowser(TFunctionTreeLeaf* ALeaf) {
+  TScriptEngineElement* element = ALeaf ? ALeaf->ScriptEngineElement : nullptr;
+  const auto* function = element ? element->As<TScriptBaseFunction>() : nullptr;
+  if (!function || !fEngine->System().CountersAvailable()) return;
+  fCounterBrowser->MeasuringText =
+      Text(QStringLiteral("Message_PDHReceiveValue"), tr("Measuring the counter's value..."));
+  fCounterBrowser->ShowFor(function, element->Name());
 }
 
 void TMainWindow::ToggleRun(bool ARun) {

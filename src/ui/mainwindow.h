@@ -13,7 +13,10 @@ class QLabel;
 class QSplashScreen;
 class QTabWidget;
 class TApplicationLifeCycle;
+class TCharacterGeneratorPage;
 class TConfigManager;
+class TCounterBrowser;
+class TFunctionTreeLeaf;
 class TLCDPreviewPicture;
 class TPixmoraClass;
 class THelpWindow;
@@ -47,7 +50,13 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   TOptionsPage& OptionsPage() { return *fOptionsPage; }
   TPreviewWindow& Preview() { return *fPreview; }
   THelpWindow& Help() { return *fHelp; }
+  TCounterBrowser& CounterBrowser() { return *fCounterBrowser; }
   QTabWidget& Pages() { return *fPages; }
+  TCharacterGeneratorPage& CharacterGenerator() { return *fCharacterPage; }
+  // The character generator is the page shown (Ctrl+S saves its set then).
+  bool CharacterGeneratorShown() const;
+  // Shows the character-generator page.
+  void ShowCharacterGenerator();
   // The engine's preview picture, which the window shows.
   TLCDPreviewPicture& PreviewPicture();
 
@@ -79,6 +88,8 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   // Shows the previous or next screen.
   void StepScreen(int ADelta);
   void TogglePreview();
+  // Opens the counter browser for the function of a function-tree leaf.
+  void ShowCounterBrowser(TFunctionTreeLeaf* ALeaf);
 
  protected:
   void closeEvent(QCloseEvent* AEvent) override;
@@ -100,11 +111,16 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   std::unique_ptr<TApplicationLifeCycle> fLifeCycle;
   std::unique_ptr<TPreviewWindow> fPreview;
   THelpWindow* fHelp = nullptr;
+  TCounterBrowser* fCounterBrowser = nullptr;
   QSplashScreen* fSplash = nullptr;
   QTabWidget* fPages = nullptr;
   TScriptPage* fScriptPage = nullptr;
   TStatusPage* fStatusPage = nullptr;
   TOptionsPage* fOptionsPage = nullptr;
+  TCharacterGeneratorPage* fCharacterPage = nullptr;
+  // The page shown before the last page change.
+  QWidget* fShownPage = nullptr;
+  QAction* fCharGeneratorAction = nullptr;
   QAction* fRunAction = nullptr;
   QAction* fPauseAction = nullptr;
   QAction* fPreviewAction = nullptr;

@@ -2,14 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "config/configbase.h"
+#include "config/configsessiondata.h"
 #include "config/configwindow.h"
 #include "engine/pixmoraclass.h"
+#include "engine/systemservices.h"
+#include "ui/charactergenerator.h"
+#include "ui/counterbrowser.h"
 #include "ui/mainwindow.h"
 #include "ui/optionspage.h"
 #include "ui/previewwindow.h"
@@ -26,6 +32,12 @@ constexpr int PageTime = 400;
 void Save(QWidget& AWidget, const QString& AFilename) {
   AWidget.grab().save(AFilename, "PNG");
 }
+
+// A small character set for the character generator's picture.
+const char* const TourCharacters =
+    "Smiley#0000000001010000000000001000100001110000000000000000000000000000\r\n"
+    "Heart#0000000001010000111110001111100001110000001000000000000000000000\r\n"
+    "Bell#0010000001110000011100000111000011111000000000000010000000000000\r\n";
 
 }  // namespace
 
@@ -93,6 +105,45 @@ void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
         Save(AWindow, AFolder + QStringLiteral("/options-%1.png").arg(group + 1));
       });
     };
+  *steps << [&] {
+    // The character generator with a set of drawn characters, the second selected.
+    const QString file =
+        AWindow.Engine().Config().Session()->Path.UserSpecific.Script + QStringLiteral("/tour.cd");
+    QFile characters(file);
+    if (characters.open(QIODevice::WriteOnly)) characters.write(TourCharacters);
+    characters.close();
+    AWindow.ShowCharacterGenerator();
+    AWindow.CharacterGenerator().OpenSet(file);
+    AWindow.CharacterGenerator().SelectCharacter(1);
+  };
+  *steps << [&, AFolder] {
+    Save(AWindow, AFolder + QStringLiteral("/charactergenerator.png"));
+    pages.setCurrentIndex(0);
+    // The counter browser at a processor counter, measured.
+    const TScriptEngineElement* add =
+        AWindow.Engine().ScriptEngineTree().Find(QStringLiteral("Counter.Add"));
+    if (!add || !AWindow.Engine().System().CountersAvailable()) return;
+    TCounterBrowser& browser = AWindow.CounterBrowser();
+    browser.ShowFor(add->As<TScriptBaseFunction>(), add->Name());
+    browser.move(AWindow.geometry().left() + 60, AWindow.geometry().top() + 80);
+    QTreeWidget& tree = browser.Tree();
+    const QList<QTreeWidgetItem*> found =
+        tree.findItems(QStringLiteral("% Processor Time"), Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem* item : found)
+      if (item->parent() && item->parent()->text(0) == QStringLiteral("_Total")) {
+        tree.setCurrentItem(item);
+        tree.scrollToItem(item);
+        browser.Measure(TCounterBrowser::CounterPath(item));
+      }
+  };
+  *steps << [] {};
+  *steps << [] {};
+  *steps << [&, AFolder] {
+    if (AWindow.CounterBrowser().isVisible()) {
+      Save(AWindow.CounterBrowser(), AFolder + QStringLiteral("/counterbrowser.png"));
+      AWindow.CounterBrowser().close();
+    }
+  };
   *steps << [&, AFolder] {
     Save(AWindow.Preview(), AFolder + QStringLiteral("/preview.png"));
     AWindow.close();

@@ -35,6 +35,18 @@ QString FromEditorText(const QString& AText) {
   return QString(AText).replace(u'\n', QStringLiteral("\r\n"));
 }
 
+// The leaf of the function tree that shows AElement, or none.
+TFunctionTreeLeaf* FindLeaf(const TFunctionTreeBranch* ABranch,
+                            const TScriptEngineElement* AElement) {
+  for (TLeaf* leaf = ABranch->Leaf; leaf; leaf = leaf->Next) {
+    auto* functionLeaf = static_cast<TFunctionTreeLeaf*>(leaf);
+    if (functionLeaf->ScriptEngineElement == AElement) return functionLeaf;
+  }
+  for (int i = 0; i < ABranch->SubBranchList().Count(); ++i)
+    if (TFunctionTreeLeaf* leaf = FindLeaf(ABranch->SubBranchList().Item(i), AElement)) return leaf;
+  return nullptr;
+}
+
 }  // namespace
 
 TScriptPage::TScriptPage(TPixmoraClass& AEngine, TScriptCollection& ACollection,
@@ -251,9 +263,13 @@ void TScriptPage::FillFunctionTree() {
           auto* item = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(fFunctionTree);
           item->setText(0, sub->Name);
           add(sub, item);
+          // A branch whose leaves are all hidden is not shown either.
+          if (item->childCount() == 0) delete item;
         }
         for (TLeaf* leaf = ABranch->Leaf; leaf; leaf = leaf->Next) {
           auto* functionLeaf = static_cast<TFunctionTreeLeaf*>(leaf);
+          // A leaf with a handler shows only when its handler agrees.
+          if (functionLeaf->Handler() && !functionLeaf->Handler()(functionLeaf, ntAdd)) continue;
           auto* item = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(fFunctionTree);
           item->setText(0, leaf->Name());
           if (functionLeaf->ScriptEngineElement)
@@ -268,6 +284,12 @@ void TScriptPage::FunctionTreeActivated(QTreeWidgetItem* AItem) {
   if (name.isEmpty()) return;
   TScriptEngineElement* element = fEngine.ScriptEngineTree().Find(name);
   if (!element) return;
+  // A leaf's handler may take the double click (the counter leaf opens the
+  // counter browser).
+  TFunctionTree& tree = fEngine.ScriptEngineTree().FunctionTree();
+  if (TFunctionTreeLeaf* leaf = tree.Root() ? FindLeaf(tree.Root(), element) : nullptr;
+      leaf && leaf->Handler() && leaf->Handler()(leaf, ntDoubleClick))
+    return;
   QString code;
   if (const auto* function = element->As<TScriptBaseFunction>())
     code = function->Compile(name, TScriptEditor::TabWidth,
