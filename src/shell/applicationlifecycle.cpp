@@ -345,6 +345,10 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
     AExitCode = ExitFailure;
     return false;
   }
+  if (OnSettingsRead && !OnSettingsRead()) {
+    AExitCode = ExitFailure;
+    return false;
+  }
   fEngine.SetStatusMessages(fLanguage);
   fEngine.ScriptEngineTree().BindingScriptElementFailedText =
       fEngine.StatusLogTxt().BindingScriptElementFailed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "shell/commandline.h"
@@ -48,6 +49,9 @@ class TApplicationLifeCycle {
 
   // Whether a headless run starts script processing on its own (it has no run button).
   bool AutoRun = true;
+  // The front-end's own start-up step once the settings and the language are
+  // known (a desktop picks its skin and shows the splash); false ends the start-up.
+  std::function<bool()> OnSettingsRead;
 
  private:
   void Step(const char* AName);

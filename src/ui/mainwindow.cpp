@@ -10,16 +10,17 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSplashScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 
+#include "config/configapplication.h"
 #include "config/configbase.h"
 #include "config/configmanager.h"
 #include "config/configscripting.h"
+#include "config/configsessiondata.h"
 #include "config/configwindow.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
@@ -41,31 +42,13 @@
 #include "ui/previewwindow.h"
 #include "ui/scripteditor.h"
 #include "ui/scriptpage.h"
+#include "ui/skinsplash.h"
 #include "ui/statuspage.h"
 
 namespace {
 
 // Delay between the last keystroke and the redraw of the edited screen.
 constexpr int EditRedrawDelay = 300;
-
-QPixmap SplashPicture() {
-  QPixmap pixmap(420, 200);
-  pixmap.fill(QColor(0x1d, 0x2b, 0x1f));
-  QPainter painter(&pixmap);
-  painter.setPen(QColor(0x9c, 0xe0, 0x6a));
-  QFont title = painter.font();
-  title.setPixelSize(44);
-  title.setBold(true);
-  painter.setFont(title);
-  painter.drawText(QRect(0, 30, 420, 70), Qt::AlignCenter, QStringLiteral("Pixmora"));
-  QFont small = painter.font();
-  small.setPixelSize(14);
-  small.setBold(false);
-  painter.setFont(small);
-  painter.drawText(QRect(0, 95, 420, 30), Qt::AlignCenter,
-                   QStringLiteral("Version ") + QStringLiteral(PIXMORA_VERSION));
-  return pixmap;
-}
 
 }  // namespace
 
@@ -77,6 +60,7 @@ TMainWindow::TMainWindow(const TCommandLine& ACommandLine, const QString& AAppli
                                                 ? QCoreApplication::applicationDirPath()
                                                 : AApplicationDirectory);
   fLifeCycle = std::make_unique<TApplicationLifeCycle>(*fEngine, *this, fCommandLine);
+  fLifeCycle->OnSettingsRead = [this] { return PrepareSkin(); };
   fPreview = std::make_unique<TPreviewWindow>(*fEngine, fEngine->PreviewPicture());
   fHelp = new THelpWindow(this);
   fCounterBrowser = new TCounterBrowser(fEngine->System().Counters(), this);
@@ -154,7 +138,11 @@ void TMainWindow::CreatePages() {
           [this] { ScheduleRedraw(); });
   // Settings also change elsewhere (the preview's menu): the page shows them afresh.
   connect(fPages, &QTabWidget::currentChanged, this, [this](int AIndex) {
-    if (fStarted && fPages->widget(AIndex) == fOptionsPage) fOptionsPage->Reload();
+    if (fStarted && fPages->widget(AIndex) == fOptionsPage) {
+      fOptionsPage->Reload();
+      QStringList missing;
+      WearSkin(fOptionsPage, missing);
+    }
   });
   fOptionsPage->OnSectionChanged = [this](TConfigManager* ASection) { SectionChanged(ASection); };
   fOptionsPage->OnControllerChanged = [this] { ControllerChanged(); };
@@ -166,6 +154,12 @@ void TMainWindow::CreatePages() {
   statusBar()->addWidget(fScreenLabel, 1);
   statusBar()->addPermanentWidget(fControllerLabel);
   statusBar()->addPermanentWidget(fFrameRate);
+  // The skin's sign at the end of the status bar (hidden when skins are off).
+  auto* logo = new QLabel;
+  logo->setObjectName(QStringLiteral("Img_Logo"));
+  logo->setProperty(TSkin::ImageProperty, true);
+  logo->hide();
+  statusBar()->addPermanentWidget(logo);
 }
 
 void TMainWindow::CreateActions() {
@@ -173,6 +167,7 @@ void TMainWindow::CreateActions() {
   bar->setObjectName(QStringLiteral("MainToolBar"));
   bar->setMovable(false);
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  menuBar()->setObjectName(QStringLiteral("MainMenu"));
   QMenu* file = menuBar()->addMenu(tr("&Collection"));
   const auto action = [this](const QString& AName, const QString& AText,
                              QStyle::StandardPixmap AIcon, const QKeySequence& AKey,
@@ -241,6 +236,10 @@ void TMainWindow::CreateActions() {
   bar->addActions({previous, next});
   bar->addSeparator();
   bar->addActions({fPreviewAction, help});
+  // The bar's buttons carry their actions' names, so the skin finds them.
+  for (QAction* a : bar->actions())
+    if (QWidget* button = bar->widgetForAction(a); button && !a->objectName().isEmpty())
+      button->setObjectName(a->objectName());
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->addActions({check, fRunAction, fPauseAction, previous, next});
   fCharGeneratorAction =
@@ -255,9 +254,7 @@ void TMainWindow::ConnectEngine() {
   TPixmoraClass& engine = *fEngine;
   // Start-up steps appear on the splash; every line goes to the status page.
   engine.OnStatusLog = [this](const QString&, const QString& AText, TLogInterfaceEntryKind) {
-    if (fSplash && fSplash->isVisible())
-      fSplash->showMessage(QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
-                           Qt::AlignBottom | Qt::AlignHCenter, QColor(0x9c, 0xe0, 0x6a));
+    if (fSplash && fSplash->isVisible()) fSplash->AddLine(AText);
   };
   engine.StatusLog().OnAdded = [this](const TStatusLogItem& AItem) {
     if (fStarted) fStatusPage->AddLogItem(AItem);
@@ -308,14 +305,6 @@ void TMainWindow::ConnectEngine() {
 }
 
 bool TMainWindow::Start(int& AExitCode) {
-  // "splash:0" starts without the splash.
-  const bool splash = !fCommandLine.Option(QStringLiteral("splash")) ||
-                      fCommandLine.IsOne(QStringLiteral("splash"));
-  if (!Unattended && splash) {
-    fSplash = new QSplashScreen(SplashPicture());
-    fSplash->show();
-    QCoreApplication::processEvents();
-  }
   const bool started = fLifeCycle->StartUp(AExitCode);
   if (fSplash) {
     fSplash->close();
@@ -335,6 +324,7 @@ bool TMainWindow::Start(int& AExitCode) {
     fCharacterPage->OpenSet(*charfile);
   if (fCommandLine.Option(QStringLiteral("menu")).value_or(QString()) == u"1")
     ShowCharacterGenerator();
+  ApplySkin();
   UpdateRunActions();
   UpdateStatusBar();
   const TConfigMainWindow* place = fEngine->Config().Window()->Main();
@@ -394,6 +384,18 @@ TMessageBoxResult TMainWindow::MessageBox(const QString& ACaption, const QString
                   ACaption, QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                   AButtons == mbbYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   isVisible() ? this : nullptr);
+  if (fSkin.Loaded() && fSkin.Enabled()) {
+    box.setStyleSheet(
+        QStringLiteral("QMessageBox { background-color: %1; }"
+                       "QMessageBox QLabel#qt_msgbox_label { background-color: %2; color: %3; "
+                       "padding: 6px; }")
+            .arg(fSkin.Color(QStringLiteral("MessageBoxSymbolBackgroundColor")).name(),
+                 fSkin.Color(QStringLiteral("MessageBoxTextBackgroundColor")).name(),
+                 fSkin.Color(QStringLiteral("MessageBoxTextColor")).name()));
+    const QString warning = fSkin.Picture(QStringLiteral("Warning_Icon"));
+    if (AIcon == mbiError && !warning.isEmpty() && QFileInfo(warning).isFile())
+      box.setIconPixmap(QPixmap(warning));
+  }
   if (AButtons == mbbYesNo) {
     box.button(QMessageBox::Yes)->setText(Text(QStringLiteral("Message_Yes"), tr("Yes")));
     box.button(QMessageBox::No)->setText(Text(QStringLiteral("Message_No"), tr("No")));
@@ -448,6 +450,11 @@ void TMainWindow::UpdateRunActions() {
   fRunAction->setText(cycle.Running() ? tr("Stop") : tr("Run"));
   fRunAction->setIcon(
       style()->standardIcon(cycle.Running() ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+  // The pressed run button has a width of its own.
+  if (auto* button = findChild<QWidget*>(QStringLiteral("Btn_Toggle"))) {
+    if (fRunButtonWidth < 0) fRunButtonWidth = button->minimumWidth();
+    button->setMinimumWidth(cycle.Running() ? fSkin.PressedRunWidth() : fRunButtonWidth);
+  }
   fPauseAction->setEnabled(cycle.Running());
   fPauseAction->setChecked(cycle.Paused());
   fPreviewAction->setChecked(fEngine->Config().Window()->Preview()->Enabled());
@@ -543,6 +550,11 @@ void TMainWindow::SectionChanged(TConfigManager* ASection) {
   } else if (ASection == config.Window()) {
     fPreview->ApplySettings();
     UpdateRunActions();
+  } else if (ASection == config.Application()) {
+    // A skin chosen or switched on or off is worn at once.
+    if (config.Application()->Skin() != fWornSkin ||
+        config.Application()->SkinEnabled() != fWornSkinEnabled)
+      ApplySkin();
   } else if (ASection == config.Messaging()) {
     fEngine->Messages().SetTcpPropertys();
   } else if (ASection == config.Device()) {
@@ -574,4 +586,110 @@ void TMainWindow::ShowCommandHelp(const QString& AName) {
   MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
              Text(QStringLiteral("Message_NoHelpAvailaible"), tr("No help is available.")), mbbOK,
              mbiHint, mbrOK);
+}
+
+// --- Skins -------------------------------------------------------------------
+
+bool TMainWindow::PrepareSkin() {
+  TConfigApplication& application = *fEngine->Config().Application();
+  fSkins = FindSkins(TSkin::Folders(fEngine->ApplicationDirectory(),
+                                    fEngine->Config().Session()->UserDataFolder()));
+  if (fSkins.empty()) {
+    MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")),
+               Text(QStringLiteral("Message_NoSkinsFound"), tr("No skin was found.")) +
+                   QStringLiteral(" (") +
+                   TSkin::Folders(fEngine->ApplicationDirectory(),
+                                  fEngine->Config().Session()->UserDataFolder())
+                       .join(QStringLiteral(", ")) +
+                   u')',
+               mbbOK, mbiError, mbrOK);
+    return false;
+  }
+  if (application.Skin().isEmpty()) {
+    // The skin in the folder "default" unless there is none.
+    const auto preferred = std::find_if(fSkins.begin(), fSkins.end(), [](const auto& ASkin) {
+      return QFileInfo(ASkin.FileName).dir().dirName() == QStringLiteral("default");
+    });
+    application.SetSkin(preferred != fSkins.end() ? preferred->Name : fSkins.front().Name);
+  }
+  fSkin.Load(fSkins, application.Skin(), application.SkinEnabled());
+  UpdateSkinIcons();
+  // The splash wears the skin's picture and text area.
+  if (!Unattended && (application.SplashScreen() || fCommandLine.SafeStart())) {
+    fSplash = new TSkinSplash(fSkin.Splash(),
+                              QStringLiteral("Pixmora ") + QStringLiteral(PIXMORA_VERSION));
+    fSplash->show();
+    QCoreApplication::processEvents();
+  }
+  return true;
+}
+
+bool TMainWindow::ApplySkin() {
+  const TConfigApplication& application = *fEngine->Config().Application();
+  fSkins = FindSkins(TSkin::Folders(fEngine->ApplicationDirectory(),
+                                    fEngine->Config().Session()->UserDataFolder()));
+  fWornSkin = application.Skin();
+  fWornSkinEnabled = application.SkinEnabled();
+  const bool loaded = fSkin.Load(fSkins, fWornSkin, fWornSkinEnabled);
+  QStringList missing;
+  WearSkin(this, missing);
+  WearSkin(fPreview.get(), missing);
+  for (const QPointer<QWidget>& window : fSkinnedWindows)
+    if (window) WearSkin(window, missing);
+  UpdateSkinIcons();
+  UpdateRunActions();
+  // One box for everything the skin lacks, so a broken skin is one message.
+  QString problem = fSkin.ProblemText(
+      Text(QStringLiteral("Message_CannotReadSkinDef"), tr("The skin definition is incomplete")));
+  if (!missing.isEmpty()) {
+    const QString controls = missing.join(QStringLiteral(", "));
+    problem = problem.isEmpty() ? Text(QStringLiteral("Message_CannotReadSkinDef"),
+                                       tr("The skin definition is incomplete")) +
+                                      QStringLiteral(" (") + controls + u')'
+                                : problem.chopped(1) + QStringLiteral(", ") + controls + u')';
+  }
+  if (!loaded && fSkins.empty())
+    problem = Text(QStringLiteral("Message_NoSkinsFound"), tr("No skin was found."));
+  if (!problem.isEmpty())
+    MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")),
+               problem, mbbOK, mbiError, mbrOK);
+  return loaded;
+}
+
+void TMainWindow::WearSkin(QWidget* ARoot, QStringList& AMissing) {
+  if (!ARoot) return;
+  fSkin.Apply(ARoot, AMissing);
+}
+
+void TMainWindow::AddSkinnedWindow(QWidget* AWindow) {
+  if (!AWindow || fSkinnedWindows.contains(AWindow)) return;
+  fSkinnedWindows << AWindow;
+  if (fStarted) {
+    QStringList missing;
+    WearSkin(AWindow, missing);
+  }
+}
+
+QIcon TMainWindow::SkinIcon(const QString& AKey, const QIcon& AFallback) const {
+  const QString picture = fSkin.Picture(AKey);
+  if (picture.isEmpty() || !QFileInfo(picture).isFile()) return AFallback;
+  const QIcon icon(picture);
+  return icon.isNull() ? AFallback : icon;
+}
+
+void TMainWindow::UpdateSkinIcons() {
+  TConfigSessionData& session = *fEngine->Config().Session();
+  session.TrayIcon = fSkin.Picture(QStringLiteral("TrayIcon"));
+  session.TrayMessageIcon = fSkin.Picture(QStringLiteral("TrayMessageIcon"));
+  if (auto* save = findChild<QAction*>(QStringLiteral("Scr_Save")))
+    save->setIcon(
+        SkinIcon(QStringLiteral("Save_Icon"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+  if (auto* saveAs = findChild<QAction*>(QStringLiteral("Scr_SaveAs")))
+    saveAs->setIcon(SkinIcon(QStringLiteral("SaveAs_Icon"),
+                             style()->standardIcon(QStyle::SP_DialogSaveButton)));
+  if (fScriptPage)
+    fScriptPage->Editor().CompletionPopup().SkinPicture = [this](const QString& AName) {
+      return fSkin.IntellisensePicture(AName);
+    };
+  setWindowIcon(SkinIcon(QStringLiteral("TrayIcon"), windowIcon()));
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "platform/userinterface.h"
 #include "shell/commandline.h"
+#include "ui/skin.h"
 
 class QAction;
 class QLabel;
-class QSplashScreen;
 class QTabWidget;
 class TApplicationLifeCycle;
 class TCharacterGeneratorPage;
@@ -23,6 +26,7 @@ class THelpWindow;
 class TOptionsPage;
 class TPreviewWindow;
 class TScriptPage;
+class TSkinSplash;
 class TStatusPage;
 
 // The desktop front-end: owns the engine object and its life cycle, shows the
@@ -59,6 +63,21 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   void ShowCharacterGenerator();
   // The engine's preview picture, which the window shows.
   TLCDPreviewPicture& PreviewPicture();
+
+  // --- Skins -----------------------------------------------------------------
+  // The skin worn now and the skins found (application and user skins folders).
+  const TSkin& Skin() const { return fSkin; }
+  const std::vector<TSkinListEntry>& Skins() const { return fSkins; }
+  // Lists the skins again and dresses every window in the skin the settings
+  // name (the system look when skins are off); a skin that lacks keys or
+  // controls is reported once. False when no skin is found.
+  bool ApplySkin();
+  // A window outside the main window's tree that wears the skin too (the
+  // preview and the help window are known already).
+  void AddSkinnedWindow(QWidget* AWindow);
+  // A picture of the skin (Save_Icon, TrayIcon, ...) as an icon; AFallback
+  // when the skin has no such picture.
+  QIcon SkinIcon(const QString& AKey, const QIcon& AFallback = QIcon()) const;
 
   // --- TUserInterface ---------------------------------------------------------
   TMessageBoxResult MessageBox(const QString& ACaption, const QString& AText,
@@ -105,6 +124,11 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   void UpdateStatusBar();
   void ScheduleRedraw();
   QString Text(const QString& AKey, const QString& AFallback) const;
+  // The start-up step of the skin: the list, the skin, the splash.
+  bool PrepareSkin();
+  // Dresses one window's tree; the controls that lack a scheme go to AMissing.
+  void WearSkin(QWidget* ARoot, QStringList& AMissing);
+  void UpdateSkinIcons();
 
   TCommandLine fCommandLine;
   std::unique_ptr<TPixmoraClass> fEngine;
@@ -112,7 +136,7 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   std::unique_ptr<TPreviewWindow> fPreview;
   THelpWindow* fHelp = nullptr;
   TCounterBrowser* fCounterBrowser = nullptr;
-  QSplashScreen* fSplash = nullptr;
+  TSkinSplash* fSplash = nullptr;
   QTabWidget* fPages = nullptr;
   TScriptPage* fScriptPage = nullptr;
   TStatusPage* fStatusPage = nullptr;
@@ -130,4 +154,12 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   // Redraws the edited screen on the preview while scripts do not run.
   QTimer fRedrawTimer;
   bool fStarted = false;
+  TSkin fSkin;
+  std::vector<TSkinListEntry> fSkins;
+  QList<QPointer<QWidget>> fSkinnedWindows;
+  // The skin setting applied last (a change of another setting does not redress).
+  QString fWornSkin;
+  bool fWornSkinEnabled = false;
+  // The run button's width while it is not pressed.
+  int fRunButtonWidth = -1;
 };

@@ -24,11 +24,14 @@
 #include "config/configbase.h"
 #include "config/configencodedstring.h"
 #include "config/configmanager.h"
+#include "config/configsessiondata.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
 #include "engine/pixmoraclass.h"
 #include "files/fileassociation.h"
 #include "files/languagelist.h"
+#include "files/skinfile.h"
+#include "ui/skin.h"
 
 namespace {
 
@@ -254,6 +257,19 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       for (const TLanguage& language : ReadLanguageList(fEngine.ApplicationDirectory() +
                                                         QStringLiteral("/data/localization.xml")))
         combo->addItem(language.Name);
+      if (combo->findText(value.toString()) < 0) combo->addItem(value.toString());
+      combo->setCurrentText(value.toString());
+      connect(combo, &QComboBox::currentTextChanged, this,
+              [write](const QString& AText) { write(AText); });
+      AForm->addRow(Caption(name), combo);
+    } else if (type == QMetaType::QString && name == QStringLiteral("Skin")) {
+      // The skins found in the skins folders; the window wears a new choice at once.
+      auto* combo = new QComboBox;
+      combo->setObjectName(QStringLiteral("Opt_skins"));
+      const TConfigSessionData& session = *fEngine.Config().Session();
+      for (const TSkinListEntry& skin :
+           FindSkins(TSkin::Folders(fEngine.ApplicationDirectory(), session.UserDataFolder())))
+        if (combo->findText(skin.Name) < 0) combo->addItem(skin.Name);
       if (combo->findText(value.toString()) < 0) combo->addItem(value.toString());
       combo->setCurrentText(value.toString());
       connect(combo, &QComboBox::currentTextChanged, this,

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "config/configapplication.h"
 #include "config/configbase.h"
 #include "config/configsessiondata.h"
 #include "config/configwindow.h"
@@ -21,6 +22,7 @@
 #include "ui/previewwindow.h"
 #include "ui/scripteditor.h"
 #include "ui/scriptpage.h"
+#include "ui/skinsplash.h"
 
 namespace {
 
@@ -143,6 +145,51 @@ void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
       Save(AWindow.CounterBrowser(), AFolder + QStringLiteral("/counterbrowser.png"));
       AWindow.CounterBrowser().close();
     }
+  };
+  // Each page in each look: the light skin, the dark skin, skins off; the
+  // options open at the group with the skin choice.
+  const struct {
+    const char* Name;
+    const char* Skin;
+    bool Enabled;
+  } looks[] = {{"light", "Pixmora Light", true},
+               {"dark", "Pixmora Dark", true},
+               {"off", "Pixmora Light", false}};
+  for (const auto& look : looks) {
+    const QString prefix = AFolder + QStringLiteral("/skin-") + QString::fromLatin1(look.Name);
+    *steps << [&, look] {
+      TConfigApplication* application = AWindow.Engine().Config().Application();
+      application->SetSkin(QString::fromLatin1(look.Skin));
+      application->SetSkinEnabled(look.Enabled);
+      AWindow.ApplySkin();
+      pages.setCurrentIndex(0);
+    };
+    *steps << [&, prefix] {
+      Save(AWindow, prefix + QStringLiteral("-script.png"));
+      pages.setCurrentIndex(1);
+    };
+    *steps << [&, prefix] {
+      Save(AWindow, prefix + QStringLiteral("-status.png"));
+      pages.setCurrentIndex(2);
+      QListWidget& groups = AWindow.OptionsPage().Groups();
+      for (int row = 0; row < groups.count(); ++row)
+        if (groups.item(row)->text().startsWith(QStringLiteral("Program")))
+          groups.setCurrentRow(row);
+    };
+    *steps << [&, prefix] { Save(AWindow, prefix + QStringLiteral("-options.png")); };
+  }
+  *steps << [&, AFolder] {
+    // The splash of the light skin with a few start-up lines.
+    TConfigApplication* application = AWindow.Engine().Config().Application();
+    application->SetSkin(QStringLiteral("Pixmora Light"));
+    application->SetSkinEnabled(true);
+    AWindow.ApplySkin();
+    TSkinSplash splash(AWindow.Skin().Splash(), QStringLiteral("Pixmora"));
+    for (const char* line :
+         {"Reading the settings", "Loading the script names", "Loading the controller: preview",
+          "Initialising the display", "Starting the frame cycle"})
+      splash.AddLine(QString::fromLatin1(line));
+    Save(splash, AFolder + QStringLiteral("/splash.png"));
   };
   *steps << [&, AFolder] {
     Save(AWindow.Preview(), AFolder + QStringLiteral("/preview.png"));

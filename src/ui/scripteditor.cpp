@@ -73,20 +73,27 @@ TCompletionPopup::TCompletionPopup(TScriptEditor& AEditor)
 QIcon TCompletionPopup::IconFor(const TCompletionEntry& AEntry) const {
   const TScriptEngineElement* element = AEntry.ScriptElement;
   const bool plugin = element && element->InheritsFrom(&TScriptPluginFunction::ClassInfo);
-  if (AEntry.IsNamespace && !plugin) return LetterIcon(u'N', QColor(0x60, 0x60, 0x60));
+  // The skin's picture for the kind, else a letter.
+  const auto icon = [this](const char* APicture, QChar ALetter, const QColor& AColor) {
+    const QString picture = SkinPicture ? SkinPicture(QString::fromLatin1(APicture)) : QString();
+    if (!picture.isEmpty())
+      if (QIcon skinned(picture); !skinned.isNull()) return skinned;
+    return LetterIcon(ALetter, AColor);
+  };
+  if (AEntry.IsNamespace && !plugin) return icon("namespace.png", u'N', QColor(0x60, 0x60, 0x60));
   if (!element) return {};
   if (element->InheritsFrom(&TScriptVariable::ClassInfo))
-    return LetterIcon(u'V', QColor(0x1e, 0x7b, 0x34));
+    return icon("variable.png", u'V', QColor(0x1e, 0x7b, 0x34));
   if (element->InheritsFrom(&TScriptColor::ClassInfo))
-    return LetterIcon(u'C', QColor(0xb0, 0x40, 0x90));
+    return icon("color.png", u'C', QColor(0xb0, 0x40, 0x90));
   if (element->InheritsFrom(&TScriptList::ClassInfo))
-    return LetterIcon(u'L', QColor(0x20, 0x70, 0x90));
+    return icon("list.png", u'L', QColor(0x20, 0x70, 0x90));
   if (element->InheritsFrom(&TScriptUserdefinedFunction::ClassInfo))
-    return LetterIcon(u'U', QColor(0xc0, 0x70, 0x10));
-  if (plugin) return LetterIcon(u'P', QColor(0x80, 0x30, 0x30));
+    return icon("ufunc.png", u'U', QColor(0xc0, 0x70, 0x10));
+  if (plugin) return icon("plugin.png", u'P', QColor(0x80, 0x30, 0x30));
   if (element->InheritsFrom(&TScriptBlock::ClassInfo))
-    return LetterIcon(u'#', QColor(0x2e, 0x8b, 0x57));
-  return LetterIcon(u'F', QColor(0x20, 0x4a, 0xa0));
+    return icon("block.png", u'#', QColor(0x2e, 0x8b, 0x57));
+  return icon("ifunc.png", u'F', QColor(0x20, 0x4a, 0xa0));
 }
 
 void TCompletionPopup::Show(std::vector<TCompletionEntry> AEntries, const QRect& ACursorRect) {

@@ -32,6 +32,8 @@ class TCompletionPopup : public QListWidget {
   Q_OBJECT
  public:
   explicit TCompletionPopup(TScriptEditor& AEditor);
+  // The skin's completion picture of a name ("variable.png"); empty when it has none.
+  std::function<QString(const QString& AName)> SkinPicture;
   void Show(std::vector<TCompletionEntry> AEntries, const QRect& ACursorRect);
   const std::vector<TCompletionEntry>& Entries() const { return fEntries; }
 

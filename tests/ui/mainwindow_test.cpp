@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -178,4 +180,38 @@ TEST_F(MainWindow, StatusPageShowsTheLogAndTheQueue) {
   remove->click();
   ASSERT_EQ(status.QueueList().count(), 1);
   EXPECT_EQ(status.QueueList().item(0)->text(), "second");
+}
+
+TEST_F(MainWindow, WearsTheSkinTheOptionsChoose) {
+  // The shipped skin dresses every control without a complaint.
+  for (const QString& message : fWindow->Messages)
+    EXPECT_FALSE(message.contains("skin")) << message.toStdString();
+  TConfigBase& config = fWindow->Engine().Config();
+  EXPECT_EQ(config.Application()->Skin(), "Pixmora Light");
+  EXPECT_EQ(config.Session()->TrayIcon, fWindow->Skin().SkinPath() + "/tray.png");
+  auto* logo = fWindow->findChild<QLabel*>("Img_Logo");
+  ASSERT_NE(logo, nullptr);
+  EXPECT_TRUE(logo->isVisible());
+  const QColor light = fWindow->palette().color(QPalette::Window);
+
+  // Another skin from the drop-down is worn at once and kept.
+  fWindow->Pages().setCurrentWidget(&fWindow->OptionsPage());
+  auto* skins = fWindow->OptionsPage().findChild<QComboBox*>("Opt_skins");
+  ASSERT_NE(skins, nullptr);
+  ASSERT_GE(skins->findText("Pixmora Dark"), 0);
+  skins->setCurrentText("Pixmora Dark");
+  EXPECT_EQ(fWindow->Skin().Name(), "Pixmora Dark");
+  EXPECT_EQ(config.Application()->Skin(), "Pixmora Dark");
+  EXPECT_LT(fWindow->palette().color(QPalette::Window).lightness(), light.lightness());
+
+  // Skins off: the system's colours, no pictures.
+  auto* enabled = fWindow->OptionsPage().findChild<QCheckBox*>("Opt_Application_SkinEnabled");
+  ASSERT_NE(enabled, nullptr);
+  enabled->click();
+  EXPECT_FALSE(config.Application()->SkinEnabled());
+  EXPECT_EQ(fWindow->palette().color(QPalette::Window),
+            QApplication::palette().color(QPalette::Window));
+  EXPECT_FALSE(logo->isVisible());
+  for (const QString& message : fWindow->Messages)
+    EXPECT_FALSE(message.contains("skin")) << message.toStdString();
 }
