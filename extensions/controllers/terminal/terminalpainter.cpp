@@ -151,7 +151,9 @@ void CustomCharCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
   for (const auto& [slot, glyph] : *APicture.CustomChars) height = std::max(height, glyph.Height);
   for (uint32_t y = 0; y < height; y += 2) {
     std::vector<std::string> line;
-    for (const auto& [slot, glyph] : *APicture.CustomChars) {
+    for (const auto& entry : *APicture.CustomChars) {
+      // A named reference: clang 14 cannot capture a structured binding.
+      const auto& glyph = entry.second;
       for (uint32_t x = 0; x < glyph.Width; ++x) {
         auto lit = [&glyph, x](uint32_t AY) {
           return AY < glyph.Height && glyph.Pixel[size_t(AY) * glyph.Width + x] != 0;
