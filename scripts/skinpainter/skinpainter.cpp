@@ -539,20 +539,26 @@ bool WriteLook(const TLook& ALook, const QString& AFolder) {
   for (const char* button :
        {"Scr_Open", "Scr_Save", "ScrCheckErrors", "Btn_Toggle", "Btn_Pause", "Btn_Previous",
         "Btn_Next", "Btn_Preview", "Btn_Help", "Status_DeleteMessage", "Status_ShowLog",
-        "Opt_ControllerUse", "Opt_ControllerConfigure"})
+        "Opt_ControllerUse", "Opt_ControllerConfigure", "Btn_CharGenerator", "CharGNew",
+        "CharGOpen", "CharGSave", "CharGWrite", "CharGAdd", "CharGDel", "PDH_InsertCode",
+        "PDH_Close"})
     component(button, "Button");
   component("Btn_Toggle_Clicked", "RunPressed");
   for (const char* button : {"Scr_Add", "Scr_Delete", "Scr_Up", "Scr_Down"})
     component(button, "SmallButton");
   component("Scr_Rename", "Button");
-  for (const char* page : {"ScriptPage", "StatusPage", "OptionsPage"}) component(page, "Page");
+  for (const char* page : {"ScriptPage", "StatusPage", "OptionsPage", "CharacterGeneratorPage"})
+    component(page, "Page");
   for (const char* list : {"Scr_List", "Scr_Errors", "Scr_FunctionTree", "Status_Log",
-                           "Status_MessageList", "Opt_Groups", "Opt_ControllerList"})
+                           "Status_MessageList", "Opt_Groups", "Opt_ControllerList", "CharGList",
+                           "PDH_ObjView"})
     component(list, "List");
   component("ScrEdit_CodeHint", "Hint");
   component("scr_edit", "Editor");
   component("Opt_ControllerInfo", "Editor");
   component("Opt_skins", "Edit");
+  component("chargtitle", "Edit");
+  component("CharGFile", "Edit");
   out << "//EndComponents\r\n";
   out.flush();
 

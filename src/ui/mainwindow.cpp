@@ -175,7 +175,8 @@ void TMainWindow::CreateActions() {
   QToolBar* bar = addToolBar(tr("Main"));
   bar->setObjectName(QStringLiteral("MainToolBar"));
   bar->setMovable(false);
-  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // Captions under the pictures: every button fits a window of 1,000 pixels.
+  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   menuBar()->setObjectName(QStringLiteral("MainMenu"));
   QMenu* file = menuBar()->addMenu(tr("&Collection"));
   const auto action = [this](const QString& AName, const QString& AText,
@@ -251,16 +252,16 @@ void TMainWindow::CreateActions() {
   fMuteAction = action(QStringLiteral("ScrNoSound"), tr("Mute sounds"), QStyle::SP_MediaVolumeMuted,
                        QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ToggleMute(); });
   fMuteAction->setCheckable(true);
-  // The bar's buttons carry their actions' names, so the skin finds them.
-  for (QAction* a : bar->actions())
-    if (QWidget* button = bar->widgetForAction(a); button && !a->objectName().isEmpty())
-      button->setObjectName(a->objectName());
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->addActions({check, fRunAction, fPauseAction, previous, next});
   fCharGeneratorAction =
       action(QStringLiteral("Btn_CharGenerator"), tr("Character generator"),
              QStyle::SP_FileDialogDetailedView, {}, [this] { ShowCharacterGenerator(); });
   bar->addAction(fCharGeneratorAction);
+  // The bar's buttons carry their actions' names, so the skin finds them.
+  for (QAction* a : bar->actions())
+    if (QWidget* button = bar->widgetForAction(a); button && !a->objectName().isEmpty())
+      button->setObjectName(a->objectName());
   run->addSeparator();
   run->addActions({fLockAction, fMuteAction});
 

@@ -1,5 +1,7 @@
 // The local clock against Qt's own local time, in several time zones, and
 // after the machine's zone changes.
+#include "platform/localclock.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -7,8 +9,6 @@
 #include <QThread>
 #include <cstdlib>
 #include <ctime>
-
-#include "platform/localclock.h"
 
 using namespace pixmora::platform;
 
