@@ -36,11 +36,7 @@ QByteArray ReadAll(const QString& AFilename) {
 class CharacterGenerator : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureWidgetApplication();
     ASSERT_TRUE(fTemp.isValid());
-    qputenv("XDG_RUNTIME_DIR", fTemp.path().toLocal8Bit());
-    qputenv("PIXMORA_SHARED_CONFIG_DATA_NAME",
-            "/PixmoraCharacterTest" + QByteArray::number(QCoreApplication::applicationPid()));
     // The recorder: a 20 × 4 text display with 5 × 8 cells and 8 characters.
     const QString recorder = fTemp.path() + "/user/controller/recorder";
     QDir().mkpath(recorder);
@@ -48,15 +44,10 @@ class CharacterGenerator : public ::testing::Test {
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write("text = 20x4\ncell = 5x8\nchars = 8\noutput = " + CallLog().toUtf8() + "\n");
     settings.close();
-    fWindow = std::make_unique<TMainWindow>(
-        TCommandLine(QStringList{"configpath:" + fTemp.path() + "/user", "controller:recorder",
-                                 "welcome:0"} +
-                     fOptions),
-        QStringLiteral(PIXMORA_APP_DIR));
-    fWindow->Unattended = true;
-    int exitCode = -1;
-    ASSERT_TRUE(fWindow->Start(exitCode)) << fWindow->Messages.join("\n").toStdString();
-    fWindow->show();
+    ASSERT_NO_FATAL_FAILURE(StartTestWindow(
+        fWindow, fTemp.path(), "PixmoraCharacterTest",
+        QStringList{"configpath:" + fTemp.path() + "/user", "controller:recorder", "welcome:0"} +
+            fOptions));
     if (fOptions.isEmpty()) fWindow->ShowCharacterGenerator();
     Page().ChooseSaveFile = [this](const QString&) { return fSaveAnswer; };
     Page().ChooseOpenFile = [](const QString&) { return QString(); };

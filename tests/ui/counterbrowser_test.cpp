@@ -22,20 +22,12 @@ namespace {
 class CounterBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureWidgetApplication();
     ASSERT_TRUE(fTemp.isValid());
-    qputenv("XDG_RUNTIME_DIR", fTemp.path().toLocal8Bit());
-    qputenv("PIXMORA_SHARED_CONFIG_DATA_NAME",
-            "/PixmoraCounterTest" + QByteArray::number(QCoreApplication::applicationPid()));
-    fWindow = std::make_unique<TMainWindow>(
-        TCommandLine({"configpath:" + fTemp.path() + "/user",
-                      "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd",
-                      "controller:preview", "welcome:0"}),
-        QStringLiteral(PIXMORA_APP_DIR));
-    fWindow->Unattended = true;
-    int exitCode = -1;
-    ASSERT_TRUE(fWindow->Start(exitCode)) << fWindow->Messages.join("\n").toStdString();
-    fWindow->show();
+    ASSERT_NO_FATAL_FAILURE(
+        StartTestWindow(fWindow, fTemp.path(), "PixmoraCounterTest",
+                        {"configpath:" + fTemp.path() + "/user",
+                         "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd",
+                         "controller:preview", "welcome:0"}));
   }
   void TearDown() override {
     if (fWindow) fWindow->Shutdown(false);

@@ -56,24 +56,16 @@ const char* const Collection =
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureWidgetApplication();
     ASSERT_TRUE(fTemp.isValid());
-    qputenv("XDG_RUNTIME_DIR", fTemp.path().toLocal8Bit());
-    qputenv("PIXMORA_SHARED_CONFIG_DATA_NAME",
-            "/PixmoraDesktopTest" + QByteArray::number(QCoreApplication::applicationPid()));
     QFile file(CollectionFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(Collection);
     file.close();
-    fWindow = std::make_unique<TMainWindow>(
-        TCommandLine({"configpath:" + UserFolder(),
-                      "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd",
-                      "controller:preview", "welcome:0"}),
-        QStringLiteral(PIXMORA_APP_DIR));
-    fWindow->Unattended = true;
-    int exitCode = -1;
-    ASSERT_TRUE(fWindow->Start(exitCode)) << fWindow->Messages.join("\n").toStdString();
-    fWindow->show();
+    ASSERT_NO_FATAL_FAILURE(
+        StartTestWindow(fWindow, fTemp.path(), "PixmoraDesktopTest",
+                        {"configpath:" + UserFolder(),
+                         "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd",
+                         "controller:preview", "welcome:0"}));
   }
   void TearDown() override {
     if (fWindow) fWindow->Shutdown(false);

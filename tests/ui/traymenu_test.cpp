@@ -56,20 +56,12 @@ void WriteFile(const QString& AFilename, const QByteArray& AText) {
 class TrayMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureWidgetApplication();
     ASSERT_TRUE(fTemp.isValid());
-    qputenv("XDG_RUNTIME_DIR", fTemp.path().toLocal8Bit());
-    qputenv("PIXMORA_SHARED_CONFIG_DATA_NAME",
-            "/PixmoraTrayTest" + QByteArray::number(QCoreApplication::applicationPid()));
-    fWindow = std::make_unique<TMainWindow>(
-        TCommandLine({"configpath:" + fTemp.path() + "/user",
-                      "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd",
-                      "controller:recorder", "welcome:0"}),
-        QStringLiteral(PIXMORA_APP_DIR));
-    fWindow->Unattended = true;
-    int exitCode = -1;
-    ASSERT_TRUE(fWindow->Start(exitCode)) << fWindow->Messages.join("\n").toStdString();
-    fWindow->show();
+    ASSERT_NO_FATAL_FAILURE(
+        StartTestWindow(fWindow, fTemp.path(), "PixmoraTrayTest",
+                        {"configpath:" + fTemp.path() + "/user",
+                         "scriptfile:" + QStringLiteral(PIXMORA_APP_DIR) + "/data/scripts/demo.sd",
+                         "controller:recorder", "welcome:0"}));
     // Start-up runs the screens; the tests begin stopped.
     if (fWindow->Engine().FrameCycle().Running()) fWindow->ToggleRun(false);
   }
