@@ -191,7 +191,16 @@ QString TScreenComposition::RunBlock(const TBlock& ABlock, bool AHeader, bool AT
 }
 
 void TScreenComposition::CutRows(const QString& AResult, QStringList& AList) {
-  AList.append(AResult.split(LineBreak));
+  // The rows between line breaks, empty ones included.
+  const QStringView result(AResult);
+  qsizetype from = 0;
+  for (qsizetype at = result.indexOf(u'\r'); at >= 0; at = result.indexOf(u'\r', at + 1)) {
+    if (at + 1 >= result.size() || result[at + 1] != u'\n') continue;
+    AList.append(AResult.mid(from, at - from));
+    from = at + 2;
+    at = from - 1;
+  }
+  AList.append(AResult.mid(from));
 }
 
 void TScreenComposition::ReadUnderlineMarkers(QStringList& AList) {

@@ -26,8 +26,9 @@ void AppendStringLiteral(const TScriptParser& AParser, QStringView& ACode, QStri
   }
   const QStringView content = text.left(end - 1);
   ACode = ACode.mid(end + 1);
+  // Every quote inside the content is the first of a doubled pair.
   qsizetype from = 0;
-  for (qsizetype quotes; (quotes = content.indexOf(u"''", from)) >= 0; from = quotes + 2)
+  for (qsizetype quotes; (quotes = content.indexOf(u'\'', from)) >= 0; from = quotes + 2)
     AOutput += content.mid(from, quotes - from + 1);
   AOutput += content.mid(from);
 }
