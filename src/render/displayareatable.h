@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "render/displaybuffer.h"
@@ -23,7 +24,14 @@ class TDisplayAreaTable {
   void RemoveLast();
   // Removes rectangle AIndex (0 ≤ AIndex < Count); later ones move up one place.
   void Remove(int AIndex);
-  TDisplayAreaTable& operator=(const TDisplayAreaTable&) = default;
+  // Copies the rectangles in use only (nothing reads past the count).
+  TDisplayAreaTable& operator=(const TDisplayAreaTable& AOther) {
+    std::copy_n(AOther.fAreas.begin(), AOther.fCount, fAreas.begin());
+    fCount = AOther.fCount;
+    return *this;
+  }
+  TDisplayAreaTable(const TDisplayAreaTable&) = default;
+  TDisplayAreaTable() = default;
 
  private:
   std::array<TDisplayBufferArea, Capacity> fAreas{};

@@ -194,7 +194,8 @@ void TScreenComposition::CutRows(const QString& AResult, QStringList& AList) {
   // The rows between line breaks, empty ones included.
   const QStringView result(AResult);
   qsizetype from = 0;
-  for (qsizetype at = result.indexOf(u'\r'); at >= 0; at = result.indexOf(u'\r', at + 1)) {
+  for (qsizetype at = TScriptParser::IndexOf(result, u'\r'); at >= 0;
+       at = TScriptParser::IndexOf(result, u'\r', at + 1)) {
     if (at + 1 >= result.size() || result[at + 1] != u'\n') continue;
     AList.append(AResult.mid(from, at - from));
     from = at + 2;

@@ -28,7 +28,8 @@ void AppendStringLiteral(const TScriptParser& AParser, QStringView& ACode, QStri
   ACode = ACode.mid(end + 1);
   // Every quote inside the content is the first of a doubled pair.
   qsizetype from = 0;
-  for (qsizetype quotes; (quotes = content.indexOf(u'\'', from)) >= 0; from = quotes + 2)
+  for (qsizetype quotes; (quotes = TScriptParser::IndexOf(content, u'\'', from)) >= 0;
+       from = quotes + 2)
     AOutput += content.mid(from, quotes - from + 1);
   AOutput += content.mid(from);
 }
@@ -135,7 +136,7 @@ bool TScriptInterpreter::PlainCallName(QStringView ARest, qsizetype AOpen) {
 }
 
 void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dospaces, bool se) {
-  const qsizetype open = rest.indexOf(TScriptParser::FunctionOpen);
+  const qsizetype open = TScriptParser::IndexOf(rest, TScriptParser::FunctionOpen);
   if (!PlainCallName(rest, open)) {
     const int32_t blank = fParser.SearchChar(u' ', rest);
     if (open < 0 || open + 1 >= blank) {

@@ -127,6 +127,13 @@ class TScriptParser {
 
   static bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
   static bool IsCommentDelimiter(QChar c) { return c == WeakComment || c == StrongComment; }
+  // AText.indexOf(AChar, AFrom) without the general text search it goes through.
+  static qsizetype IndexOf(QStringView AText, QChar AChar, qsizetype AFrom = 0) {
+    if (AFrom < 0 || AFrom >= AText.size()) return -1;
+    const QStringView rest = AText.sliced(AFrom);
+    const char16_t* found = QtPrivate::qustrchr(rest, AChar.unicode());
+    return found == rest.utf16() + rest.size() ? -1 : AFrom + (found - rest.utf16());
+  }
 
  private:
   static constexpr TScriptCharacterPairList CharPairTable = {{
