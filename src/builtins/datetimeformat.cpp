@@ -11,6 +11,13 @@ namespace {
 // date, and no display row needs more.
 constexpr qsizetype MaxPatternLength = 4096;
 
+// The capital of a character, without the Unicode tables for plain letters.
+QChar UpperOf(QChar AChar) {
+  const char16_t c = AChar.unicode();
+  if (c < 0x80) return QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c);
+  return AChar.toUpper();
+}
+
 // AValue in decimal, with leading zeros to ADigits digits.
 void AppendNumber(QString& AOut, int AValue, int ADigits) {
   if (AValue < 0) {
@@ -105,14 +112,15 @@ QString FormatDateTimePattern(const QString& APattern, const QDateTime& ADateTim
   const QTime time = ADateTime.time();
   const bool twelveHour = HasAmPm(pattern);
   QString out;
+  out.reserve(pattern.size() * 2);
   QChar lastToken;
   qsizetype i = 0;
   while (i < pattern.size()) {
     const QChar c = pattern[i];
-    const QChar token = c.toUpper();
+    const QChar token = UpperOf(c);
     // How many times the letter repeats from here.
     qsizetype count = 1;
-    while (i + count < pattern.size() && pattern[i + count].toUpper() == token) ++count;
+    while (i + count < pattern.size() && UpperOf(pattern[i + count]) == token) ++count;
     const bool letter = token >= u'A' && token <= u'Z';
     QChar current = token;
     if (token == u'M' && lastToken == u'H') current = u'N';

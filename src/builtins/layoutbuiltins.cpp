@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <chrono>
 
 #include "builtins/builtinreading.h"
 #include "builtins/graphicsmeasure.h"
@@ -29,7 +30,20 @@ bool ReadInteger(TPixmoraClass& AEngine, const QString& AText, int32_t& AValue) 
 // separator), not in the script's fixed format; anything else reads as 0.
 double ReadRegionalReal(const QString& AText) {
   TScriptNumberFormat regional;
-  const QString separator = QLocale::system().decimalPoint();
+  // Asking the system locale is slow; its answer is kept for a second.
+  struct TCache {
+    QString Separator;
+    std::chrono::steady_clock::time_point Asked;
+    bool Valid = false;
+  };
+  thread_local TCache cache;
+  const auto now = std::chrono::steady_clock::now();
+  if (!cache.Valid || now - cache.Asked >= std::chrono::seconds(1)) {
+    cache.Separator = QLocale::system().decimalPoint();
+    cache.Asked = now;
+    cache.Valid = true;
+  }
+  const QString& separator = cache.Separator;
   if (!separator.isEmpty()) regional.DecimalSeparator = separator.at(0);
   double value = 0;
   if (!regional.TryTextToFloat(AText, value)) value = 0;

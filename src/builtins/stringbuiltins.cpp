@@ -143,29 +143,35 @@ QString FormatTime(uint32_t ACount, const QString& AFormat) {
   QString next;
   for (const TUnit& unit : units) {
     const QChar letter(unit.Letter);
+    const QStringView view(text);
     qsizetype longest = 0;
-    for (qsizetype i = 0; i < text.size();) {
-      if (text[i] != letter) {
+    for (qsizetype i = 0; i < view.size();) {
+      if (view[i] != letter) {
         ++i;
         continue;
       }
       qsizetype run = 0;
-      while (i < text.size() && text[i] == letter) ++i, ++run;
+      while (i < view.size() && view[i] == letter) ++i, ++run;
       longest = std::max(longest, run);
     }
     if (longest == 0) continue;
     QString value = QString::number(unit.Value);
     if (value.size() < longest) value = value.rightJustified(longest, u'0');
     next.clear();
-    next.reserve(text.size() + value.size() * 4);
-    for (qsizetype i = 0; i < text.size();) {
-      if (text[i] != letter) {
-        next += text[i++];
+    next.reserve(view.size() + value.size() * 4);
+    // The text between runs goes over in one piece, each run becomes the value.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < view.size();) {
+      if (view[i] != letter) {
+        ++i;
         continue;
       }
-      while (i < text.size() && text[i] == letter) ++i;
+      next += view.sliced(from, i - from);
+      while (i < view.size() && view[i] == letter) ++i;
       next += value;
+      from = i;
     }
+    next += view.sliced(from);
     std::swap(text, next);
   }
   return text;
