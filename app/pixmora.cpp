@@ -85,7 +85,13 @@ int main(int argc, char** argv) {
     return RunDesktop(argc, argv, commandLine, gSignalSockets[1]);
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Headless nothing needs GLib's main loop, and Qt's own loop wakes up more
+  // cheaply for each frame. Programs started from here get the environment
+  // they would have had.
+  const bool glibAsked = qEnvironmentVariableIsSet("QT_NO_GLIB");
+  if (!glibAsked) qputenv("QT_NO_GLIB", "1");
   QGuiApplication application(argc, argv);
+  if (!glibAsked) qunsetenv("QT_NO_GLIB");
   QCoreApplication::setApplicationName(QStringLiteral("Pixmora"));
   QCoreApplication::setApplicationVersion(QStringLiteral(PIXMORA_VERSION));
   InstallSignalHandlers();

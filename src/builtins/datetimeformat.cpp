@@ -1,7 +1,9 @@
 #include "builtins/datetimeformat.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -9,8 +11,53 @@ namespace {
 // date, and no display row needs more.
 constexpr qsizetype MaxPatternLength = 4096;
 
-QString Number(int AValue, int ADigits) {
-  return QStringLiteral("%1").arg(AValue, ADigits, 10, QLatin1Char('0'));
+// AValue in decimal, with leading zeros to ADigits digits.
+void AppendNumber(QString& AOut, int AValue, int ADigits) {
+  if (AValue < 0) {
+    AOut += QStringLiteral("%1").arg(AValue, ADigits, 10, QLatin1Char('0'));
+    return;
+  }
+  char16_t digits[16];
+  int length = 0;
+  do {
+    digits[length++] = char16_t(u'0' + AValue % 10);
+    AValue /= 10;
+  } while (AValue > 0);
+  while (length < ADigits && length < int(std::size(digits))) digits[length++] = u'0';
+  std::reverse(digits, digits + length);
+  AOut.append(reinterpret_cast<const QChar*>(digits), length);
+}
+
+// The first character of a Qt format that is no letter, quote or blank.
+QString Separator(const QString& AFormat, const QString& AFallback);
+
+// The locale's date and time separators. Asking a locale for its formats is
+// slow (the system locale asks the system), so the answers are kept for the
+// same locale for a second.
+struct TSeparators {
+  QString Date;
+  QString Time;
+};
+
+const TSeparators& SeparatorsOf(const QLocale& ALocale) {
+  struct TCache {
+    QLocale Locale;
+    TSeparators Separators;
+    std::chrono::steady_clock::time_point Asked;
+    bool Valid = false;
+  };
+  thread_local TCache cache;
+  const auto now = std::chrono::steady_clock::now();
+  if (!cache.Valid || !(cache.Locale == ALocale) || now - cache.Asked >= std::chrono::seconds(1)) {
+    cache.Locale = ALocale;
+    cache.Separators.Date =
+        Separator(ALocale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+    cache.Separators.Time =
+        Separator(ALocale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+    cache.Asked = now;
+    cache.Valid = true;
+  }
+  return cache.Separators;
 }
 
 bool StartsWithCaseless(QStringView AText, qsizetype AIndex, QStringView AWord) {
@@ -40,9 +87,9 @@ bool HasAmPm(QStringView APattern) {
       if (c == quote) quote = QChar();
     } else if (c == u'\'' || c == u'"') {
       quote = c;
-    } else if (StartsWithCaseless(APattern, i, u"am/pm") ||
-               StartsWithCaseless(APattern, i, u"a/p") ||
-               StartsWithCaseless(APattern, i, u"ampm")) {
+    } else if ((c == u'a' || c == u'A') && (StartsWithCaseless(APattern, i, u"am/pm") ||
+                                            StartsWithCaseless(APattern, i, u"a/p") ||
+                                            StartsWithCaseless(APattern, i, u"ampm"))) {
       return true;
     }
   }
@@ -80,11 +127,11 @@ QString FormatDateTimePattern(const QString& APattern, const QDateTime& ADateTim
         continue;
       }
       case u'/':
-        out += Separator(ALocale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+        out += SeparatorsOf(ALocale).Date;
         i += 1;
         continue;
       case u':':
-        out += Separator(ALocale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+        out += SeparatorsOf(ALocale).Time;
         i += 1;
         continue;
       case u'C':
@@ -94,9 +141,9 @@ QString FormatDateTimePattern(const QString& APattern, const QDateTime& ADateTim
         continue;
       case u'D':
         if (count == 1)
-          out += QString::number(date.day());
+          AppendNumber(out, date.day(), 1);
         else if (count == 2)
-          out += Number(date.day(), 2);
+          AppendNumber(out, date.day(), 2);
         else if (count == 3)
           out += ALocale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
         else if (count == 4)
@@ -109,8 +156,7 @@ QString FormatDateTimePattern(const QString& APattern, const QDateTime& ADateTim
         break;
       case u'E':
         // The Gregorian calendar has one era that matters: its year is the year.
-        out +=
-            count == 1 ? QString::number(std::abs(date.year())) : Number(std::abs(date.year()), 2);
+        AppendNumber(out, std::abs(date.year()), count == 1 ? 1 : 2);
         break;
       case u'G':
         out += date.year() > 0 ? (count == 1 ? QStringLiteral("AD") : QStringLiteral("A.D."))
@@ -118,9 +164,9 @@ QString FormatDateTimePattern(const QString& APattern, const QDateTime& ADateTim
         break;
       case u'M':
         if (count == 1)
-          out += QString::number(date.month());
+          AppendNumber(out, date.month(), 1);
         else if (count == 2)
-          out += Number(date.month(), 2);
+          AppendNumber(out, date.month(), 2);
         else if (count == 3)
           out += ALocale.monthName(date.month(), QLocale::ShortFormat);
         else
@@ -128,25 +174,28 @@ QString FormatDateTimePattern(const QString& APattern, const QDateTime& ADateTim
         count = std::min<qsizetype>(count, 4);
         break;
       case u'Y':
-        out += count <= 2 ? Number(date.year() % 100, 2) : Number(date.year(), 4);
+        if (count <= 2)
+          AppendNumber(out, date.year() % 100, 2);
+        else
+          AppendNumber(out, date.year(), 4);
         break;
       case u'H': {
         int hour = time.hour();
         if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-        out += count == 1 ? QString::number(hour) : Number(hour, 2);
+        AppendNumber(out, hour, count == 1 ? 1 : 2);
         count = std::min<qsizetype>(count, 2);
         break;
       }
       case u'N':
-        out += count == 1 ? QString::number(time.minute()) : Number(time.minute(), 2);
+        AppendNumber(out, time.minute(), count == 1 ? 1 : 2);
         count = std::min<qsizetype>(count, 2);
         break;
       case u'S':
-        out += count == 1 ? QString::number(time.second()) : Number(time.second(), 2);
+        AppendNumber(out, time.second(), count == 1 ? 1 : 2);
         count = std::min<qsizetype>(count, 2);
         break;
       case u'Z':
-        out += count <= 2 ? QString::number(time.msec()) : Number(time.msec(), 3);
+        AppendNumber(out, time.msec(), count <= 2 ? 1 : 3);
         count = std::min<qsizetype>(count, 3);
         break;
       case u'T':

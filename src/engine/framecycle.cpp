@@ -62,6 +62,10 @@ void TFrameCycle::TextResolution(int& ACols, int& ARows) const {
 
 void TFrameCycle::TimerTimer() {
   if (fInFrame) return;
+  // A running cycle counts its frames per second here rather than by a timer
+  // of its own, which would wake the program once more each second.
+  if (fFrameRateTimer.isActive() && int32_t(pixmora::platform::GetTickCount() - fFrameRateDue) >= 0)
+    LCDRRTimerTimer();
   try {
     PollKeyCircuit();
     if (fHost->ReadyToReceive()) {
@@ -254,6 +258,23 @@ void TFrameCycle::LCDRRTimerTimer() {
   fLastFrameRate = fFrameCounter;
   fHost->ShowFrameRate(QString::number(fLastFrameRate) + QStringLiteral(" FPS"));
   fFrameCounter = 0;
+  // The next count ends a second after this one should have, as a timer's
+  // would; a count much too late starts the seconds anew.
+  const uint32_t now = pixmora::platform::GetTickCount();
+  fFrameRateDue += FrameRateInterval;
+  if (int32_t(now - fFrameRateDue) >= 0) fFrameRateDue = now + FrameRateInterval;
+  ScheduleFrameRateTimer();
+}
+
+void TFrameCycle::StartFrameRate() {
+  fFrameRateDue = pixmora::platform::GetTickCount() + FrameRateInterval;
+  ScheduleFrameRateTimer();
+}
+
+void TFrameCycle::ScheduleFrameRateTimer() {
+  // While frames run, the timer only stands in when they stall.
+  fFrameRateTimer.start(fTimer.isActive() ? FrameRateInterval + 2 * fTimer.interval()
+                                          : FrameRateInterval);
 }
 
 void TFrameCycle::ScriptToLCD(int AIndex) {
@@ -268,7 +289,7 @@ void TFrameCycle::Btn_ToggleClick(bool APressed) {
     fHost->EndFTPUpload(true);
     fHost->StartFTPUpload();
     fTimer.start();
-    fFrameRateTimer.start();
+    StartFrameRate();
   } else {
     fToggled = false;
     fHost->EndFTPUpload(false);

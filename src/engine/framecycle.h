@@ -102,6 +102,7 @@ class TFrameCycle {
   void Init_ChangeDisplay();
   void SetScreenByIndex(int AIndex);
   void SetTimerConfigInterval();
+  // Ends a count of frames per second (once a second while the cycle runs).
   void LCDRRTimerTimer();
   void ScriptToLCD(int AIndex);
   int ScreenCount() const;
@@ -159,6 +160,8 @@ class TFrameCycle {
   void RegisterTransition(const QString& ATitle, const QString& AKind, int32_t ASpeed);
 
  private:
+  void StartFrameRate();
+  void ScheduleFrameRateTimer();
   TScreenData* CurrentScreen() const;
   void PollKeyCircuit();
   void StartTransition(TTransitionKind AKind, int AValue, int ASpeed);
@@ -177,7 +180,10 @@ class TFrameCycle {
   bool fToggled = false;
 
   QTimer fTimer;
+  // Ends the frame-rate counts only while the frames stall; the frame ticks end
+  // them at fFrameRateDue (a GetTickCount time).
   QTimer fFrameRateTimer;
+  uint32_t fFrameRateDue = 0;
   int fCurrentScreenIndex = 0;
   int fFrameCounter = 0;
   int fLastFrameRate = 0;

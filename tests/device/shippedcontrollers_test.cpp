@@ -113,6 +113,20 @@ TEST_F(TShippedControllers, TerminalDrawsTextAndPixels) {
   const QString changed = ReadAll(screen);
   EXPECT_EQ(changed.mid(drawn.size()), "\x1b[2;5H!");
   EXPECT_EQ(TerminalScreen(changed)[1], QString::fromUtf16(u"\u2502OK\u2588!\u2502"));
+
+  // What else a cell shows counts too: the inverted output rewrites every text
+  // cell, an emptied custom character the cell that shows it.
+  device.SetInvertedOutput(true);
+  device.FlushPropertyCache();
+  device.SendText({sizeof(TControllerInterfaceText), text.data(), 4, 1, 0, 0});
+  const QString inverted = ReadAll(screen);
+  EXPECT_EQ(inverted.mid(changed.size()).count("\x1b[7m"), 4) << inverted.toStdString();
+  EXPECT_EQ(TerminalScreen(inverted)[1], QString::fromUtf16(u"\u2502OK\u2588!\u2502"));
+  const uint8_t empty[5 * 8] = {};
+  device.SendCustomChar({sizeof(TControllerInterfaceCustomChar), 0, 5, 8, empty});
+  const QString emptied = ReadAll(screen);
+  EXPECT_TRUE(emptied.mid(inverted.size()).startsWith("\x1b[2;4H")) << emptied.toStdString();
+  EXPECT_EQ(TerminalScreen(emptied)[1], QString::fromUtf16(u"\u2502OK !\u2502"));
   device.Unload(true);
 }
 

@@ -347,6 +347,42 @@ TEST_F(FrameCycle, KeyCircuitYieldsOneCodePerDelay) {
   EXPECT_EQ(fCodes.size(), 2);
 }
 
+// The frames of each whole second since the start are counted, as a timer of
+// one second would; a frame that comes late ends the count without moving the
+// seconds on, and the timer ends it when the frames stall.
+TEST_F(FrameCycle, FramesPerSecondCountEachSecond) {
+  AddScreen("A", "'a'");
+  Cycle().ChangeDisplay(0, false, false, true);
+  QStringList labels;
+  fHost.OnFrameRate = [&](const QString& AText) { labels << AText; };
+  Cycle().Btn_ToggleClick(true);
+  const uint32_t start = fNow;
+  for (int frame = 0; frame < 52; ++frame) {  // every 96 ms up to 4896 ms
+    fNow = start + uint32_t(frame) * 96;
+    Cycle().TimerTimer();
+  }
+  // Frames at 0, 96 … 960 ms make the first second's eleven; the seconds keep
+  // their boundaries, so the next has ten (1056 … 1920 ms).
+  EXPECT_EQ(labels, (QStringList{"11 FPS", "10 FPS", "11 FPS", "10 FPS"}));
+  EXPECT_EQ(Cycle().LastFrameRate(), 10);
+  EXPECT_EQ(Cycle().FrameCounter(), 10);  // 4032 … 4896 ms
+
+  // Three seconds without frames: the next frame ends the count that was open
+  // and starts the seconds from there.
+  fNow += 3000;
+  Cycle().TimerTimer();
+  fNow += 999;
+  Cycle().TimerTimer();
+  fNow += 1;
+  Cycle().TimerTimer();
+  EXPECT_EQ(labels.mid(4), (QStringList{"10 FPS", "2 FPS"}));
+  Cycle().Btn_ToggleClick(false);
+  Cycle().StopFrameRateTimer();
+  fNow += 5000;
+  Cycle().TimerTimer();
+  EXPECT_EQ(labels.size(), 6);
+}
+
 TEST_F(FrameCycle, ATickSurvivesAFailingFrame) {
   AddScreen("A", "'a'");
   Cycle().ChangeDisplay(0, false, false, true);

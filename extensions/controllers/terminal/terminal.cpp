@@ -3,6 +3,7 @@
 // as half blocks). "output" in settings.ini names the terminal device or file;
 // the default is the controlling terminal, /dev/tty. After the first picture
 // only the cells that changed are written.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ class TTerminalDisplay : public TVirtualDisplay {
     std::fputs("\x1b[2J", fFile);
     fShown.clear();
     fPainted = false;
+    fShownBesideText = false;
     Paint();
   }
 
@@ -49,12 +51,21 @@ class TTerminalDisplay : public TVirtualDisplay {
     if (!ABitmap->Scan) return;
     fPicture.Width = ABitmap->Width;
     fPicture.Height = ABitmap->Height;
-    fPicture.Pixels.assign(ABitmap->Scan, ABitmap->Scan + size_t(ABitmap->Width) * ABitmap->Height);
+    const size_t count = size_t(ABitmap->Width) * ABitmap->Height;
+    // The same pixels again leave what the terminal shows as it is.
+    if (fPicture.Width != ABitmap->Width || fPicture.Height != ABitmap->Height ||
+        fPicture.Pixels.size() != count ||
+        !std::equal(ABitmap->Scan, ABitmap->Scan + count, fPicture.Pixels.begin(), SamePixel))
+      fShownBesideText = false;
+    fPicture.Width = ABitmap->Width;
+    fPicture.Height = ABitmap->Height;
+    fPicture.Pixels.assign(ABitmap->Scan, ABitmap->Scan + count);
     Paint();
   }
 
   void SendCustomChar(const TControllerInterfaceCustomChar* AChar) override {
     TVirtualDisplay::SendCustomChar(AChar);
+    fShownBesideText = false;
     Paint();
   }
 
@@ -66,16 +77,41 @@ class TTerminalDisplay : public TVirtualDisplay {
     fPicture.Color = fSettings.Color;
     fPicture.Inverted = fInvertedOutput;
     fPicture.Dimmed = fSettings.BacklightSteps > 0 && !fBacklightOn;
-    TTerminalCells cells = TerminalCells(fPicture);
     std::string out;
-    if (!fPainted || !PaintTerminalChanges(fShown, cells, out)) {
-      out = PaintTerminalPicture(fPicture);
-      fPainted = true;
+    if (fPainted && fShownBesideText && SameShapeAndAttributes()) {
+      // Only the text can differ: the cells of changed characters are made anew.
+      PaintTextChanges(fPicture, fShownText, fShown, out);
+    } else {
+      TTerminalCells cells = TerminalCells(fPicture);
+      if (!fPainted || !PaintTerminalChanges(fShown, cells, out)) {
+        out = PaintTerminalPicture(fPicture);
+        fPainted = true;
+      }
+      fShown = std::move(cells);
+      fShownBesideText = true;
     }
-    fShown = std::move(cells);
+    fShownText = fPicture.Text;
+    fShownColumns = fPicture.Columns;
+    fShownRows = fPicture.Rows;
+    fShownCustomCharCount = fPicture.CustomCharCount;
+    fShownColor = fPicture.Color;
+    fShownInverted = fPicture.Inverted;
+    fShownDimmed = fPicture.Dimmed;
     if (out.empty()) return;
     std::fputs(out.c_str(), fFile);
     std::fflush(fFile);
+  }
+
+  bool SameShapeAndAttributes() const {
+    return fShownColumns == fPicture.Columns && fShownRows == fPicture.Rows &&
+           fShownText.size() == fPicture.Text.size() &&
+           fShownCustomCharCount == fPicture.CustomCharCount && fShownColor == fPicture.Color &&
+           fShownInverted == fPicture.Inverted && fShownDimmed == fPicture.Dimmed;
+  }
+
+  static bool SamePixel(const TControllerInterfaceBitmapPixel& A,
+                        const TControllerInterfaceBitmapPixel& B) {
+    return A.Red == B.Red && A.Green == B.Green && A.Blue == B.Blue && A.Alpha == B.Alpha;
   }
 
   void Close() {
@@ -88,6 +124,16 @@ class TTerminalDisplay : public TVirtualDisplay {
   // What the terminal shows, once a whole picture was painted.
   TTerminalCells fShown;
   bool fPainted = false;
+  // fShown matches the picture in all but its text, which was fShownText with
+  // these shape and attributes (custom characters and pixels unchanged since).
+  bool fShownBesideText = false;
+  std::vector<TControllerInterfaceTextCharacter> fShownText;
+  uint32_t fShownColumns = 0;
+  uint32_t fShownRows = 0;
+  uint32_t fShownCustomCharCount = 0;
+  bool fShownColor = false;
+  bool fShownInverted = false;
+  bool fShownDimmed = false;
   std::FILE* fFile = nullptr;
 };
 

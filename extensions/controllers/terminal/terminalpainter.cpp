@@ -106,12 +106,40 @@ void PaintBitmap(const TTerminalPicture& APicture, std::string& AOut) {
   }
 }
 
+// The attributes every text cell of the picture starts with.
+std::string RowAttributes(const TTerminalPicture& APicture) {
+  std::string attributes;
+  if (APicture.Inverted) attributes += "\x1b[7m";
+  if (APicture.Dimmed) attributes += "\x1b[2m";
+  return attributes;
+}
+
+// One text cell: the character with the attributes of its row and its own underline.
+std::string TextCell(const TTerminalPicture& APicture, const std::string& ARowAttributes,
+                     const TControllerInterfaceTextCharacter& AChar) {
+  std::string cell = ARowAttributes;
+  if (AChar.Underlined) cell += "\x1b[4m";
+  auto glyph = APicture.CustomChars->find(AChar.Character);
+  if (AChar.Character < APicture.CustomCharCount && glyph != APicture.CustomChars->end()) {
+    cell += ShadeOf(glyph->second);
+  } else if (AChar.Character < 32) {
+    cell += " ";
+  } else {
+    cell += CodeUnitToUtf8(AChar.Character);
+  }
+  if (!ARowAttributes.empty() || AChar.Underlined) cell += Reset;
+  return cell;
+}
+
+// The cursor move to a cell of the cells (lines and columns count from 0).
+void MoveTo(size_t ALine, size_t AColumn, std::string& AOut) {
+  AOut += "\x1b[" + std::to_string(ALine + 1) + ";" + std::to_string(AColumn + 1) + "H";
+}
+
 // The cells of the text frame: the border, and each character with the
 // attributes of its row and its own underline.
 void TextCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
-  std::string rowAttributes;
-  if (APicture.Inverted) rowAttributes += "\x1b[7m";
-  if (APicture.Dimmed) rowAttributes += "\x1b[2m";
+  const std::string rowAttributes = RowAttributes(APicture);
   std::vector<std::string> border(size_t(APicture.Columns) + 2, "\u2500");
   border.front() = "\u250c";
   border.back() = "\u2510";
@@ -125,18 +153,7 @@ void TextCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
       TControllerInterfaceTextCharacter c{};
       c.Character = u' ';
       if (index < APicture.Text.size()) c = APicture.Text[index];
-      std::string cell = rowAttributes;
-      if (c.Underlined) cell += "\x1b[4m";
-      auto glyph = APicture.CustomChars->find(c.Character);
-      if (c.Character < APicture.CustomCharCount && glyph != APicture.CustomChars->end()) {
-        cell += ShadeOf(glyph->second);
-      } else if (c.Character < 32) {
-        cell += " ";
-      } else {
-        cell += CodeUnitToUtf8(c.Character);
-      }
-      if (!rowAttributes.empty() || c.Underlined) cell += Reset;
-      line.push_back(std::move(cell));
+      line.push_back(TextCell(APicture, rowAttributes, c));
     }
     line.emplace_back("\u2502");
     ACells.push_back(std::move(line));
@@ -214,13 +231,44 @@ bool PaintTerminalChanges(const TTerminalCells& APrevious, const TTerminalCells&
         inRun = false;
         continue;
       }
-      if (!inRun)
-        AOut += "\x1b[" + std::to_string(line + 1) + ";" + std::to_string(column + 1) + "H";
+      if (!inRun) MoveTo(line, column, AOut);
       AOut += after[column];
       inRun = true;
     }
   }
   return true;
+}
+
+void PaintTextChanges(const TTerminalPicture& APicture,
+                      const std::vector<TControllerInterfaceTextCharacter>& AShownText,
+                      TTerminalCells& AShown, std::string& AOut) {
+  const std::string rowAttributes = RowAttributes(APicture);
+  const size_t count = std::min(AShownText.size(), APicture.Text.size());
+  for (uint32_t row = 0; row < APicture.Rows; ++row) {
+    // The border is the first line and the first column of the cells.
+    std::vector<std::string>& line = AShown[size_t(row) + 1];
+    bool inRun = false;
+    for (uint32_t column = 0; column < APicture.Columns; ++column) {
+      const size_t index = size_t(row) * APicture.Columns + column;
+      if (index >= count) break;
+      const TControllerInterfaceTextCharacter& c = APicture.Text[index];
+      const TControllerInterfaceTextCharacter& shown = AShownText[index];
+      if (c.Character == shown.Character && c.Underlined == shown.Underlined) {
+        inRun = false;
+        continue;
+      }
+      std::string cell = TextCell(APicture, rowAttributes, c);
+      std::string& before = line[size_t(column) + 1];
+      if (cell == before) {
+        inRun = false;
+        continue;
+      }
+      if (!inRun) MoveTo(size_t(row) + 1, size_t(column) + 1, AOut);
+      AOut += cell;
+      before = std::move(cell);
+      inRun = true;
+    }
+  }
 }
 
 std::string PaintTerminalPicture(const TTerminalPicture& APicture) {

@@ -38,5 +38,12 @@ TTerminalCells TerminalCells(const TTerminalPicture& APicture);
 // False when the shapes differ (the whole picture must be painted).
 bool PaintTerminalChanges(const TTerminalCells& APrevious, const TTerminalCells& ANext,
                           std::string& AOut);
+// The same for a picture whose text alone may differ from AShownText, the text
+// AShown was made from (same shape, attributes, custom characters and pixels):
+// only the text cells whose character or underline changed are made anew;
+// AShown becomes the cells of APicture.
+void PaintTextChanges(const TTerminalPicture& APicture,
+                      const std::vector<TControllerInterfaceTextCharacter>& AShownText,
+                      TTerminalCells& AShown, std::string& AOut);
 
 }  // namespace pixmora::controller
