@@ -1,8 +1,10 @@
 #include "files/textfile.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +51,24 @@ QStringList TTextFile::SplitLines(const QByteArray& AContent) {
   return lines;
 }
 
+QByteArray TTextFile::ReadAtMost(QIODevice& ADevice, qint64 AMaxBytes) {
+  constexpr qint64 Chunk = 64 * 1024;
+  // Files under /proc and the like report no size: they are read until they end.
+  const bool sized = !ADevice.isSequential() && ADevice.size() > 0;
+  QByteArray content;
+  if (sized)
+    content.reserve(qsizetype(std::clamp<qint64>(ADevice.size() - ADevice.pos(), 0, AMaxBytes)));
+  while (content.size() < AMaxBytes && !(sized && ADevice.atEnd())) {
+    const qsizetype old = content.size();
+    const qint64 room = content.capacity() > old ? content.capacity() - old : Chunk;
+    content.resize(old + qsizetype(std::min(room, AMaxBytes - old)));
+    const qint64 got = ADevice.read(content.data() + old, content.size() - old);
+    content.resize(old + qsizetype(std::max<qint64>(got, 0)));
+    if (got <= 0) break;
+  }
+  return content;
+}
+
 bool TTextFile::ReadLines(const QString& AFilename, QStringList& ALines, QString& AErrorMessage) {
   ALines.clear();
   QFile file(AFilename);
@@ -60,7 +80,7 @@ bool TTextFile::ReadLines(const QString& AFilename, QStringList& ALines, QString
     AErrorMessage = AFilename + QStringLiteral(": larger than %1 bytes").arg(MaxFileSize);
     return false;
   }
-  ALines = SplitLines(file.read(MaxFileSize));
+  ALines = SplitLines(ReadAtMost(file, MaxFileSize));
   AErrorMessage.clear();
   return true;
 }

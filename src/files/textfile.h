@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 // The application's own text files (collections, character files, code definitions,
 // the package file) are line based. They are written as UTF-8 with CR LF line ends.
 // When read, bytes that are not valid UTF-8 are taken as Windows-1252, so files from
@@ -17,6 +19,9 @@ class TTextFile {
   // is larger than MaxFileSize.
   static bool ReadLines(const QString& AFilename, QStringList& ALines, QString& AErrorMessage);
   static QStringList SplitLines(const QByteArray& AContent);
+  // At most AMaxBytes of what is left in ADevice. Only what is there is held in
+  // memory: a small file does not cost a buffer of AMaxBytes.
+  static QByteArray ReadAtMost(QIODevice& ADevice, qint64 AMaxBytes);
   static QString Decode(const QByteArray& ABytes);
   static QString DecodeWindows1252(const QByteArray& ABytes);
 

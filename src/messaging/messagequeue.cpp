@@ -35,7 +35,7 @@ bool TMessageQueue::Load(const QString& AFilename) {
   fEntries.clear();
   QFile file(AFilename);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  LoadFromBytes(file.read(MaxFileSize));
+  LoadFromBytes(TTextFile::ReadAtMost(file, MaxFileSize));
   return true;
 }
 

@@ -33,3 +33,42 @@ TEST(TextFile, AFullDiskKeepsTheOldFile) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "old\r\n");
 }
+
+// Reading takes what the file holds, up to the limit, whether or not the file
+// tells its size.
+TEST(TextFile, ReadAtMostTakesWhatIsThereUpToTheLimit) {
+  QTemporaryDir dir;
+  QByteArray big(200 * 1024 + 7, 'x');
+  big[0] = 'a';
+  big[big.size() - 1] = 'z';
+  struct Case {
+    QByteArray Content;
+    qint64 Limit;
+    QByteArray Expected;
+  } cases[] = {
+      {QByteArray(), 100, QByteArray()},
+      {"one\r\ntwo", 100, "one\r\ntwo"},
+      {"one\r\ntwo", 4, "one\r"},
+      {big, 1024 * 1024, big},
+      {big, 70 * 1024, big.left(70 * 1024)},
+  };
+  for (const Case& c : cases) {
+    const QString filename = dir.filePath("file.txt");
+    QFile out(filename);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(c.Content);
+    out.close();
+    QFile in(filename);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(TTextFile::ReadAtMost(in, c.Limit), c.Expected) << c.Content.size() << " " << c.Limit;
+  }
+
+  // A file under /proc reports the size 0 but has content.
+  QFile status(QStringLiteral("/proc/self/status"));
+  ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(TTextFile::ReadAtMost(status, 1024 * 1024).startsWith("Name:"));
+  QStringList lines;
+  QString message;
+  ASSERT_TRUE(TTextFile::ReadLines(QStringLiteral("/proc/self/status"), lines, message));
+  EXPECT_TRUE(lines.value(0).startsWith("Name:"));
+}
