@@ -38,9 +38,12 @@ QString EvaluateNewLine(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
   }
   TBlockContext& block = AEngine.Composition().Block;
   const bool graphicSet = interpreter.GfxContext && !interpreter.TextContext;
+  // A single line break shares the literal's text: nothing is allocated.
+  const QString lineBreak = QStringLiteral("\r\n");
   QString result;
   for (int32_t i = 0; i < count && block.CurrentRow + 1 <= TBlockContext::MaxRows; ++i) {
-    result += QStringLiteral("\r\n") + marker;
+    result += lineBreak;
+    result += marker;
     ++block.CurrentRow;
     AEngine.RowEffects().AdvanceRow();
     AEngine.RowEffects().SetRowAlignment(graphicSet, block.CurrentRow - 1, block.CurrentAlignment);
