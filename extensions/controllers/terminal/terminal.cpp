@@ -49,8 +49,6 @@ class TTerminalDisplay : public TVirtualDisplay {
 
   void SendBitmap(const TControllerInterfaceBitmap* ABitmap) override {
     if (!ABitmap->Scan) return;
-    fPicture.Width = ABitmap->Width;
-    fPicture.Height = ABitmap->Height;
     const size_t count = size_t(ABitmap->Width) * ABitmap->Height;
     // The same pixels again leave what the terminal shows as it is.
     if (fPicture.Width != ABitmap->Width || fPicture.Height != ABitmap->Height ||
@@ -78,7 +76,7 @@ class TTerminalDisplay : public TVirtualDisplay {
     fPicture.Inverted = fInvertedOutput;
     fPicture.Dimmed = fSettings.BacklightSteps > 0 && !fBacklightOn;
     std::string out;
-    if (fPainted && fShownBesideText && SameShapeAndAttributes()) {
+    if (fPainted && fShownBesideText && fShownShape == ShapeOf(fPicture)) {
       // Only the text can differ: the cells of changed characters are made anew.
       PaintTextChanges(fPicture, fShownText, fShown, out);
     } else {
@@ -91,22 +89,27 @@ class TTerminalDisplay : public TVirtualDisplay {
       fShownBesideText = true;
     }
     fShownText = fPicture.Text;
-    fShownColumns = fPicture.Columns;
-    fShownRows = fPicture.Rows;
-    fShownCustomCharCount = fPicture.CustomCharCount;
-    fShownColor = fPicture.Color;
-    fShownInverted = fPicture.Inverted;
-    fShownDimmed = fPicture.Dimmed;
+    fShownShape = ShapeOf(fPicture);
     if (out.empty()) return;
     std::fputs(out.c_str(), fFile);
     std::fflush(fFile);
   }
 
-  bool SameShapeAndAttributes() const {
-    return fShownColumns == fPicture.Columns && fShownRows == fPicture.Rows &&
-           fShownText.size() == fPicture.Text.size() &&
-           fShownCustomCharCount == fPicture.CustomCharCount && fShownColor == fPicture.Color &&
-           fShownInverted == fPicture.Inverted && fShownDimmed == fPicture.Dimmed;
+  // What decides, beside the characters, how the text cells look.
+  struct TTextShape {
+    uint32_t Columns = 0;
+    uint32_t Rows = 0;
+    size_t TextSize = 0;
+    uint32_t CustomCharCount = 0;
+    bool Color = false;
+    bool Inverted = false;
+    bool Dimmed = false;
+    bool operator==(const TTextShape&) const = default;
+  };
+
+  static TTextShape ShapeOf(const TTerminalPicture& APicture) {
+    return {APicture.Columns, APicture.Rows,     APicture.Text.size(), APicture.CustomCharCount,
+            APicture.Color,   APicture.Inverted, APicture.Dimmed};
   }
 
   static bool SamePixel(const TControllerInterfaceBitmapPixel& A,
@@ -125,15 +128,10 @@ class TTerminalDisplay : public TVirtualDisplay {
   TTerminalCells fShown;
   bool fPainted = false;
   // fShown matches the picture in all but its text, which was fShownText with
-  // these shape and attributes (custom characters and pixels unchanged since).
+  // fShownShape (custom characters and pixels unchanged since).
   bool fShownBesideText = false;
   std::vector<TControllerInterfaceTextCharacter> fShownText;
-  uint32_t fShownColumns = 0;
-  uint32_t fShownRows = 0;
-  uint32_t fShownCustomCharCount = 0;
-  bool fShownColor = false;
-  bool fShownInverted = false;
-  bool fShownDimmed = false;
+  TTextShape fShownShape;
   std::FILE* fFile = nullptr;
 };
 
