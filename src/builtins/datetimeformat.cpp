@@ -1,9 +1,10 @@
 #include "builtins/datetimeformat.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <iterator>
+
+#include "builtins/keptforasecond.h"
 
 namespace {
 
@@ -42,29 +43,20 @@ QString Separator(const QString& AFormat, const QString& AFallback);
 // slow (the system locale asks the system), so the answers are kept for the
 // same locale for a second.
 struct TSeparators {
+  QLocale Locale;
   QString Date;
   QString Time;
 };
 
 const TSeparators& SeparatorsOf(const QLocale& ALocale) {
-  struct TCache {
-    QLocale Locale;
-    TSeparators Separators;
-    std::chrono::steady_clock::time_point Asked;
-    bool Valid = false;
-  };
-  thread_local TCache cache;
-  const auto now = std::chrono::steady_clock::now();
-  if (!cache.Valid || !(cache.Locale == ALocale) || now - cache.Asked >= std::chrono::seconds(1)) {
-    cache.Locale = ALocale;
-    cache.Separators.Date =
-        Separator(ALocale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
-    cache.Separators.Time =
-        Separator(ALocale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
-    cache.Asked = now;
-    cache.Valid = true;
-  }
-  return cache.Separators;
+  thread_local TKeptForASecond<TSeparators> kept;
+  return kept.Get(
+      [&] {
+        return TSeparators{
+            ALocale, Separator(ALocale.dateFormat(QLocale::ShortFormat), QStringLiteral("/")),
+            Separator(ALocale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"))};
+      },
+      [&](const TSeparators& AKept) { return AKept.Locale == ALocale; });
 }
 
 bool StartsWithCaseless(QStringView AText, qsizetype AIndex, QStringView AWord) {

@@ -3,10 +3,10 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <chrono>
 
 #include "builtins/builtinreading.h"
 #include "builtins/graphicsmeasure.h"
+#include "builtins/keptforasecond.h"
 #include "device/outputdevice.h"
 #include "engine/pixmoraclass.h"
 #include "render/bars.h"
@@ -31,19 +31,8 @@ bool ReadInteger(TPixmoraClass& AEngine, const QString& AText, int32_t& AValue) 
 double ReadRegionalReal(const QString& AText) {
   TScriptNumberFormat regional;
   // Asking the system locale is slow; its answer is kept for a second.
-  struct TCache {
-    QString Separator;
-    std::chrono::steady_clock::time_point Asked;
-    bool Valid = false;
-  };
-  thread_local TCache cache;
-  const auto now = std::chrono::steady_clock::now();
-  if (!cache.Valid || now - cache.Asked >= std::chrono::seconds(1)) {
-    cache.Separator = QLocale::system().decimalPoint();
-    cache.Asked = now;
-    cache.Valid = true;
-  }
-  const QString& separator = cache.Separator;
+  thread_local TKeptForASecond<QString> kept;
+  const QString& separator = kept.Get([] { return QString(QLocale::system().decimalPoint()); });
   if (!separator.isEmpty()) regional.DecimalSeparator = separator.at(0);
   double value = 0;
   if (!regional.TryTextToFloat(AText, value)) value = 0;
