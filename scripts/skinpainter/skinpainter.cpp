@@ -135,15 +135,20 @@ void DrawDisplay(QPainter& APainter, const TLook& ALook, bool AMessage) {
   }
 }
 
-void DrawPlay(QPainter& APainter, const QColor& AColor) {
+// A closed triangle through three points.
+QPainterPath Triangle(QPointF A, QPointF B, QPointF C) {
   QPainterPath path;
-  path.moveTo(9, 6);
-  path.lineTo(26, 16);
-  path.lineTo(9, 26);
+  path.moveTo(A);
+  path.lineTo(B);
+  path.lineTo(C);
   path.closeSubpath();
+  return path;
+}
+
+void DrawPlay(QPainter& APainter, const QColor& AColor) {
   APainter.setPen(Qt::NoPen);
   APainter.setBrush(AColor);
-  APainter.drawPath(path);
+  APainter.drawPath(Triangle({9, 6}, {26, 16}, {9, 26}));
 }
 
 void DrawBars(QPainter& APainter, const QColor& AColor) {
@@ -207,14 +212,9 @@ void DrawCircleArrow(QPainter& APainter, const QColor& AColor) {
   APainter.setPen(QPen(AColor, 3, Qt::SolidLine, Qt::RoundCap));
   APainter.setBrush(Qt::NoBrush);
   APainter.drawArc(QRectF(6, 6, 20, 20), 60 * 16, 280 * 16);
-  QPainterPath head;
-  head.moveTo(19, 2);
-  head.lineTo(26, 8);
-  head.lineTo(17, 11);
-  head.closeSubpath();
   APainter.setPen(Qt::NoPen);
   APainter.setBrush(AColor);
-  APainter.drawPath(head);
+  APainter.drawPath(Triangle({19, 2}, {26, 8}, {17, 11}));
 }
 
 void DrawPower(QPainter& APainter, const QColor& AColor) {
@@ -235,14 +235,9 @@ void DrawWindow(QPainter& APainter, const TLook& ALook) {
 
 // The warning of message boxes: a triangle with an exclamation mark.
 void DrawWarning(QPainter& APainter, const QColor& AColor) {
-  QPainterPath path;
-  path.moveTo(16, 2);
-  path.lineTo(30, 28);
-  path.lineTo(2, 28);
-  path.closeSubpath();
   APainter.setPen(QPen(AColor.darker(120), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   APainter.setBrush(AColor);
-  APainter.drawPath(path);
+  APainter.drawPath(Triangle({16, 2}, {30, 28}, {2, 28}));
   APainter.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
   APainter.drawLine(QPointF(16, 10), QPointF(16, 19));
   APainter.drawPoint(QPointF(16, 24));
