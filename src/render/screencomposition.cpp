@@ -1,5 +1,7 @@
 #include "render/screencomposition.h"
 
+#include <algorithm>
+
 #include "config/configbase.h"
 #include "device/outputdevice.h"
 #include "files/packagefile.h"
@@ -205,26 +207,29 @@ void TScreenComposition::CutRows(const QString& AResult, QStringList& AList) {
 }
 
 void TScreenComposition::ReadUnderlineMarkers(QStringList& AList) {
-  if (fUnderlineMatrixSet) {
-    for (auto& column : UnderlineMatrix) column.fill(false);
-    fUnderlineMatrixSet = false;
-  }
+  // Only the rows read last time can hold a set cell.
+  for (auto& column : UnderlineMatrix) std::fill_n(column.begin(), fUnderlineRowsSet, false);
+  fUnderlineRowsSet = 0;
   if (!UnderlineUsed) return;
-  fUnderlineMatrixSet = true;
+  const int rows = int(std::min<qsizetype>(AList.size(), UnderlineSize));
+  fUnderlineRowsSet = rows;
   bool state = false;
-  for (int r = 0; r < AList.size() && r < UnderlineSize; ++r) {
-    QString row = AList.at(r);
+  for (int r = 0; r < rows; ++r) {
+    const QStringView row(AList.at(r));
     int counter = 0;
-    qsizetype marker;
-    while ((marker = row.indexOf(UnderlineMarker)) >= 0) {
-      for (int c = counter; c < counter + marker && c <= UnderlineSize - 2; ++c)
+    qsizetype from = 0;
+    bool marked = false;
+    for (qsizetype marker; (marker = row.indexOf(UnderlineMarker, from)) >= 0;) {
+      const int length = int(marker - from);
+      for (int c = counter; c < counter + length && c <= UnderlineSize - 2; ++c)
         UnderlineMatrix[size_t(c)][size_t(r)] = state;
-      counter += int(marker);
+      counter += length;
       state = !state;
-      row.remove(0, marker + UnderlineMarker.size());
+      from = marker + UnderlineMarker.size();
+      marked = true;
     }
     for (int c = counter; c < UnderlineSize; ++c) UnderlineMatrix[size_t(c)][size_t(r)] = state;
-    AList[r].remove(UnderlineMarker);
+    if (marked) AList[r].remove(UnderlineMarker);
   }
 }
 

@@ -97,6 +97,6 @@ class TScreenComposition {
   TRenderEnvironment& fEnvironment;
   std::unique_ptr<TDrawObject> fDrawObject;
   TPreparedScript fPrepared;
-  // The underline matrix may hold a set cell.
-  bool fUnderlineMatrixSet = false;
+  // Rows of the underline matrix that may hold a set cell (from row 0).
+  int fUnderlineRowsSet = 0;
 };
