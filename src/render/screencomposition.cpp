@@ -102,6 +102,11 @@ const TScreenComposition::TPreparedScript& TScreenComposition::Prepare(const QSt
   fPrepared.Text = FindBlock(script, QStringLiteral("#TextMode"), QStringLiteral("#EndTextMode"));
   fPrepared.Gfx = FindBlock(script, QStringLiteral("#GfxMode"), QStringLiteral("#EndGfxMode"));
   fPrepared.Valid = true;
+  // The blocks stay as they are while the script does: their scans are kept.
+  TScanMemo& memo = fEnvironment.Interpreter().ScanMemo();
+  memo.Keep(fPrepared.Header.Text);
+  memo.Keep(fPrepared.Text.Text);
+  memo.Keep(fPrepared.Gfx.Text);
   return fPrepared;
 }
 

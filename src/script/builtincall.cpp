@@ -11,8 +11,7 @@ TBuiltinCall::TBuiltinCall(TScriptInterpreter& AInterpreter, QStringView& tmp, b
       fSpaces(spaces),
       fCse(cse),
       fSplitMode(ASplitMode) {
-  const int32_t close =
-      AInterpreter.Parser().SearchCharEx(TScriptParser::FunctionClose, tmp, 0, false);
+  const int32_t close = AInterpreter.SearchCallClose(tmp);
   // Without a closing bracket there is no argument text.
   fArguments = close > 0 ? tmp.left(close - 1) : QStringView();
   fRemaining = fArguments;
@@ -25,14 +24,19 @@ QStringView TBuiltinCall::NextRaw(bool* AFollowedBySeparator) {
     if (AFollowedBySeparator) *AFollowedBySeparator = false;
     return QStringView();
   }
+  TScanMemo& memo = fInterpreter.ScanMemo();
+  const QStringView remaining = fRemaining;
   int32_t comma;
   if (fSplitMode == smSearchChar) {
-    comma = parser.SearchChar(u',', fRemaining);
+    comma = memo.Scan(TScanMemo::skChar | u',', remaining,
+                      [&] { return parser.SearchChar(u',', remaining); });
     if (comma > 0 && fRemaining[comma - 1] != u',') comma = -1;  // the length: no comma
   } else if (fSplitMode == smSearchCharAtDepthZero) {
-    comma = parser.SearchCharAtDepthZero(u',', fRemaining);
+    comma = memo.Scan(TScanMemo::skCharAtDepthZero | u',', remaining,
+                      [&] { return parser.SearchCharAtDepthZero(u',', remaining); });
   } else {
-    comma = parser.SearchCharEx(u',', fRemaining, 0, false);
+    comma = memo.Scan(TScanMemo::skCharEx | u',', remaining,
+                      [&] { return parser.SearchCharEx(u',', remaining, 0, false); });
   }
   QStringView piece;
   if (comma > 0) {

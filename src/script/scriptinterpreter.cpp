@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/tickcount.h"
+#include "script/basetree.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptparser.h"
 
@@ -16,9 +17,11 @@ bool IsOrdinary(QChar c) {
 // Takes the literal at the front of ACode ("'…'") off it and appends its
 // content to AOutput, each doubled quote as one; a literal that is never closed
 // takes the rest of the text as it stands.
-void AppendStringLiteral(const TScriptParser& AParser, QStringView& ACode, QString& AOutput) {
+void AppendStringLiteral(const TScriptParser& AParser, TScanMemo& AMemo, QStringView& ACode,
+                         QString& AOutput) {
   const QStringView text = ACode.mid(1);
-  const uint32_t end = AParser.SearchStringEnd(text, 0, true);
+  const auto end = uint32_t(AMemo.Scan(TScanMemo::skStringEnd, text,
+                                       [&] { return AParser.SearchStringEnd(text, 0, true); }));
   if (end == 0) {
     AOutput += text;
     ACode = ACode.last(0);
@@ -92,7 +95,7 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
         ErrorPosition += fParser.DecodeComment(rest) + 1;
       } else if (c == TScriptParser::StringDelimiter) {
         const qsizetype before = rest.size();
-        AppendStringLiteral(fParser, rest, output);
+        AppendStringLiteral(fParser, fScanMemo, rest, output);
         ErrorPosition += uint32_t(before - rest.size());
       } else {
         // A run of blanks and control characters (dropped) or of ordinary characters.
@@ -115,8 +118,14 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
   return output;
 }
 
-QStringView TScriptInterpreter::ArgumentsBeforeClose(QStringView rest) const {
-  const int32_t close = fParser.SearchCharEx(TScriptParser::FunctionClose, rest, 0, false);
+int32_t TScriptInterpreter::SearchCallClose(QStringView AArguments) {
+  return fScanMemo.Scan(
+      TScanMemo::skCharEx | TScriptParser::FunctionClose.unicode(), AArguments,
+      [&] { return fParser.SearchCharEx(TScriptParser::FunctionClose, AArguments, 0, false); });
+}
+
+QStringView TScriptInterpreter::ArgumentsBeforeClose(QStringView rest) {
+  const int32_t close = SearchCallClose(rest);
   return close > 0 ? rest.left(close - 1) : QStringView();
 }
 
@@ -136,8 +145,19 @@ bool TScriptInterpreter::PlainCallName(QStringView ARest, qsizetype AOpen) {
 }
 
 void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dospaces, bool se) {
-  const qsizetype open = TScriptParser::IndexOf(rest, TScriptParser::FunctionOpen);
-  if (!PlainCallName(rest, open)) {
+  // A call in the screen's own text was seen before: its name ends where it
+  // did, and its element is the same while no registry changed.
+  const TScanMemo::TAnswer* known = fScanMemo.Find(TScanMemo::skCall, rest);
+  const uint64_t change = TreeChangeCount();
+  qsizetype open;
+  bool plain = true;
+  if (known) {
+    open = qsizetype(known->Value);
+  } else {
+    open = TScriptParser::IndexOf(rest, TScriptParser::FunctionOpen);
+    plain = PlainCallName(rest, open);
+  }
+  if (!plain) {
     const int32_t blank = fParser.SearchChar(u' ', rest);
     if (open < 0 || open + 1 >= blank) {
       if (se)
@@ -151,17 +171,23 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
   }
   // A view into the text being run, which outlives the call.
   const QStringView name = rest.mid(1, open - 1);
+  TScriptEngineElement* element = nullptr;
+  if (known && known->Change == change) {
+    element = static_cast<TScriptEngineElement*>(const_cast<void*>(known->Element));
+  } else {
+    element = fTree.Find(name);
+    if (plain) fScanMemo.Remember(TScanMemo::skCall, rest, {open, element, change});
+  }
   ErrorPosition += uint32_t(open + 1);
   rest = rest.mid(open + 1);
 
   // A call whose ")" never comes takes the rest of the text as its arguments;
   // the check says so instead of letting it pass.
-  if (se && fParser.SearchCharEx(TScriptParser::FunctionClose, rest, 0, false) <= 0)
+  if (se && SearchCallClose(rest) <= 0)
     AddScriptError(se_messages.CallErrorParenthesis + QStringLiteral(" (") + name.toString() +
                        QStringLiteral(": no closing \")\")"),
                    0, ErrorPosition);
 
-  TScriptEngineElement* element = fTree.Find(name);
   if (!element) {
     if (se)
       AddScriptError(se_messages.FuncNotFound + QStringLiteral(" (") + name.toString() + u')', 0,

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "pixmora/controller.h"
+#include "script/scanmemo.h"
 #include "script/scriptengineelement.h"
 #include "script/semessages.h"
 
@@ -50,6 +51,11 @@ class TScriptInterpreter {
 
   TScriptParser& Parser() { return fParser; }
   TScriptEngineTree& Tree() { return fTree; }
+  // Scans of the screen's own text, remembered across frames.
+  TScanMemo& ScanMemo() { return fScanMemo; }
+  // The position of the ")" that closes the call whose arguments start AArguments
+  // (SearchCharEx from 0), remembered for kept text.
+  int32_t SearchCallClose(QStringView AArguments);
 
   // Shared with the composition and the frame cycle.
   uint32_t ErrorPosition = 0;  // 1-based position of the next character interpreted
@@ -98,10 +104,11 @@ class TScriptInterpreter {
                            QStringView AArguments, bool dospaces, bool se);
   QString CallPlugin(TScriptPluginFunction* AFunction, QStringView& rest, bool dospaces, bool se);
   // The text before the ")" of a call (empty when there is none).
-  QStringView ArgumentsBeforeClose(QStringView rest) const;
+  QStringView ArgumentsBeforeClose(QStringView rest);
 
   TScriptParser& fParser;
   TScriptEngineTree& fTree;
+  TScanMemo fScanMemo;
   int32_t fNestingDepth = 0;
   // Set when the nesting limit was passed: every level ends its text.
   bool fNestingExceeded = false;

@@ -1,0 +1,46 @@
+#include "script/scanmemo.h"
+
+TScanMemo::TScanMemo() = default;
+TScanMemo::~TScanMemo() = default;
+
+void TScanMemo::Keep(const QString& AText) {
+  if (AText.isEmpty()) return;
+  for (int i = 0; i < fCount; ++i)
+    if (fTexts[size_t(i)].constData() == AText.constData() &&
+        fTexts[size_t(i)].size() == AText.size())
+      return;
+  if (fCount == MaxTexts) Forget();
+  if (!fSlotStore) {
+    fSlotStore = std::make_unique<std::array<TSlot, Slots>>();
+    fSlots = fSlotStore->data();
+  }
+  fTexts[size_t(fCount++)] = AText;
+}
+
+void TScanMemo::Forget() {
+  for (int i = 0; i < fCount; ++i) fTexts[size_t(i)] = QString();
+  fCount = 0;
+  if (++fGeneration == 0 && fSlotStore) {
+    // After four billion generations, old answers could look current again.
+    fSlotStore->fill(TSlot{});
+    fGeneration = 1;
+  }
+}
+
+bool TScanMemo::Inside(QStringView AView) const {
+  const QChar* begin = AView.data();
+  const QChar* end = begin + AView.size();
+  for (int i = 0; i < fCount; ++i) {
+    const QString& text = fTexts[size_t(i)];
+    const auto first = reinterpret_cast<uintptr_t>(text.constData());
+    const auto last = first + uintptr_t(text.size()) * sizeof(QChar);
+    if (reinterpret_cast<uintptr_t>(begin) >= first && reinterpret_cast<uintptr_t>(end) <= last)
+      return true;
+  }
+  return false;
+}
+
+void TScanMemo::Remember(uint32_t AKind, QStringView AView, const TAnswer& AAnswer) {
+  if (fCount == 0 || AView.isEmpty() || !Inside(AView)) return;
+  fSlots[SlotOf(AKind, AView)] = {AView.data(), AView.size(), AKind, fGeneration, AAnswer};
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// Answers of scans over script text that stays the same from frame to frame
+// (the blocks of the screen being shown), remembered by where the scanned
+// text starts and ends. A frame runs the same calls over the same characters
+// again and again: where a call's ")" is, where its arguments split, where a
+// string ends, which element its name means.
+//
+// Only text inside a kept text is remembered. The memo holds a reference to
+// every kept text, so their characters can neither change nor be freed and
+// reused for another text while an answer about them is kept. Text built
+// while the frame runs (argument values, generated script) is scanned every
+// time as before.
+class TScanMemo {
+ public:
+  // At most this many texts are kept at once (the blocks of two screens in a
+  // transition); keeping one more forgets all.
+  static constexpr int MaxTexts = 8;
+  // Remembered answers (direct-mapped: a clash replaces the older answer).
+  static constexpr size_t Slots = 512;
+
+  // What was scanned for (a scan kind and its character), part of the key.
+  enum TKind : uint32_t {
+    skCharEx = 1u << 16,       // TScriptParser::SearchCharEx from 0, left to right
+    skCharAtDepthZero = 2u << 16,
+    skChar = 3u << 16,         // TScriptParser::SearchChar
+    skStringEnd = 4u << 16,    // TScriptParser::SearchStringEnd from 0, left to right
+    skCall = 5u << 16,         // the name of a call and its element
+  };
+
+  struct TAnswer {
+    int64_t Value = 0;
+    const void* Element = nullptr;
+    uint64_t Change = 0;  // the element registry's change count when Element was found
+  };
+
+  TScanMemo();
+  ~TScanMemo();
+  TScanMemo(const TScanMemo&) = delete;
+  TScanMemo& operator=(const TScanMemo&) = delete;
+
+  // Lets scans inside AText be remembered (an empty text is not kept).
+  void Keep(const QString& AText);
+  // Forgets every kept text and every answer.
+  void Forget();
+
+  // The remembered answer of AKind for AView, or nullptr. AKind includes the
+  // character scanned for.
+  const TAnswer* Find(uint32_t AKind, QStringView AView) const {
+    if (fCount == 0) return nullptr;
+    const TSlot& slot = fSlots[SlotOf(AKind, AView)];
+    if (slot.At == AView.data() && slot.Size == AView.size() && slot.Kind == AKind &&
+        slot.Generation == fGeneration)
+      return &slot.Answer;
+    return nullptr;
+  }
+  // Remembers AAnswer for AView when AView lies inside a kept text.
+  void Remember(uint32_t AKind, QStringView AView, const TAnswer& AAnswer);
+
+  // The remembered answer of a scan, or AScan() remembered.
+  template <class TScan>
+  int32_t Scan(uint32_t AKind, QStringView AView, TScan&& AScan) {
+    if (const TAnswer* answer = Find(AKind, AView)) return int32_t(answer->Value);
+    const int32_t value = int32_t(AScan());
+    Remember(AKind, AView, {value, nullptr, 0});
+    return value;
+  }
+
+ private:
+  struct TSlot {
+    const QChar* At = nullptr;
+    qsizetype Size = 0;
+    uint32_t Kind = 0;
+    uint32_t Generation = 0;
+    TAnswer Answer;
+  };
+  static size_t SlotOf(uint32_t AKind, QStringView AView) {
+    const auto at = reinterpret_cast<uintptr_t>(AView.data());
+    const uintptr_t key = (at >> 1) ^ (uintptr_t(AView.size()) << 7) ^ (AKind * 0x9E3779B1u);
+    return (key ^ (key >> 9)) % Slots;
+  }
+  bool Inside(QStringView AView) const;
+
+  std::array<QString, MaxTexts> fTexts;
+  int fCount = 0;
+  // Answers of earlier generations are forgotten.
+  uint32_t fGeneration = 1;
+  std::unique_ptr<std::array<TSlot, Slots>> fSlotStore;
+  TSlot* fSlots = nullptr;
+};
