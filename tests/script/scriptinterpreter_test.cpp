@@ -135,6 +135,89 @@ TEST_F(ScriptInterpreter, CallNamesOfEveryForm) {
   }
 }
 
+// Text the memo keeps (the blocks of the shown screen) is run from remembered
+// scans: the output, the errors and the position behind the text are those of
+// the same characters run afresh, the first time and every time after.
+TEST_F(ScriptInterpreter, KeptTextRunsAsFreshText) {
+  Define<TScriptVariable>("x")->Value = "1";
+  DefineFunction("F", "<%P()>", {"P"});
+  const char16_t* texts[] = {
+      u"%Math.Add(1,%Math.Sub(5 ,1)) q",           u"%Echo(a, (b,c), 'd,e)f', %x())%x()%x(",
+      u"%Math.Add (1, 2)x %Ma'th.Add(1, 2)",       u"%Math)Add(1,2) z %NoSuch(1) w %Math.Add",
+      u"'it''s' %F(%Echo(1,2)) /c,o)m/ %F('a)b')", u"%Str.Copy('ab cd', 1, 4)%Math.Add('1'(,2)",
+  };
+  TScanMemo& memo = fEngine.Interpreter().ScanMemo();
+  QString kept;
+  for (const char16_t* t : texts) {
+    const QString fresh = QString::fromUtf16(t);
+    Errors().clear();
+    const QString expected = Eval(fresh, true);
+    const QStringList expectedErrors = Errors();
+    const uint32_t expectedPosition = fEngine.Interpreter().ErrorPosition;
+
+    kept = QString::fromUtf16(t);
+    memo.Keep(kept);
+    for (int run = 0; run < 3; ++run) {
+      Errors().clear();
+      EXPECT_EQ(Eval(kept, true), expected) << fresh.toStdString();
+      EXPECT_EQ(Errors(), expectedErrors) << fresh.toStdString();
+      EXPECT_EQ(fEngine.Interpreter().ErrorPosition, expectedPosition) << fresh.toStdString();
+    }
+  }
+  // The calls of the last kept text were remembered.
+  EXPECT_NE(memo.Find(TScanMemo::skCall, kept), nullptr);
+}
+
+// A remembered call follows the registry: a name freed, defined anew as
+// another kind of element, or taken away is found again.
+TEST_F(ScriptInterpreter, KeptCallsFollowTheRegistry) {
+  auto* x = Define<TScriptVariable>("x");
+  x->Value = "1";
+  const QString text = QStringLiteral("[%x(2)][%Echo(a,b)]");
+  fEngine.Interpreter().ScanMemo().Keep(text);
+  EXPECT_EQ(Eval(text), "[1)][a|b]");
+  EXPECT_EQ(Eval(text), "[1)][a|b]");
+
+  fEngine.ScriptEngineTree().Remove(x);
+  DefineFunction("x", "<%P()>", {"P"});
+  EXPECT_EQ(Eval(text), "[<2>][a|b]");
+
+  fEngine.ScriptEngineTree().Remove(fEngine.ScriptEngineTree().Find(QStringLiteral("Echo")));
+  EXPECT_EQ(Eval(text), "[<2>][]");
+}
+
+TEST(ScanMemo, RemembersOnlyInsideKeptTexts) {
+  TScanMemo memo;
+  const QString kept = QString::fromUtf16(u"abc(def)");
+  const QString other = QString::fromUtf16(u"abc(def)");
+  const QStringView inKept = QStringView(kept).mid(4);
+  const QStringView inOther = QStringView(other).mid(4);
+  int scans = 0;
+  auto scan = [&] { return ++scans * 10; };
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 10);  // nothing kept yet
+  memo.Keep(kept);
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 20);
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 20);  // remembered
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u',', inKept, scan), 30);  // another character
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept.chopped(1), scan), 40);  // other end
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inOther, scan), 50);            // equal, not kept
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inOther, scan), 60);
+
+  // Keeping more texts than it holds forgets every answer.
+  std::vector<QString> more;
+  for (int i = 0; i < TScanMemo::MaxTexts; ++i) {
+    more.push_back(QString::number(i));
+    memo.Keep(more.back());
+  }
+  EXPECT_EQ(memo.Find(TScanMemo::skCharEx | u')', inKept), nullptr);
+  memo.Keep(kept);
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 70);
+  memo.Forget();
+  EXPECT_EQ(memo.Find(TScanMemo::skCharEx | u')', inKept), nullptr);
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 80);
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 90);  // kept no more
+}
+
 TEST_F(ScriptInterpreter, ValueElementReferences) {
   Define<TScriptVariable>("x")->Value = "v";
   EXPECT_EQ(Eval("%x(1)"), "v)");  // only the character after "(" is consumed
