@@ -213,7 +213,8 @@ void TScreenComposition::CutRows(const QString& AResult, QStringList& AList) {
 
 void TScreenComposition::ReadUnderlineMarkers(QStringList& AList) {
   // Only the rows read last time can hold a set cell.
-  for (auto& column : UnderlineMatrix) std::fill_n(column.begin(), fUnderlineRowsSet, false);
+  if (fUnderlineRowsSet > 0)
+    for (auto& column : UnderlineMatrix) std::fill_n(column.begin(), fUnderlineRowsSet, false);
   fUnderlineRowsSet = 0;
   if (!UnderlineUsed) return;
   const int rows = int(std::min<qsizetype>(AList.size(), UnderlineSize));

@@ -27,17 +27,19 @@ class TScanMemo {
 
   // What was scanned for (a scan kind and its character), part of the key.
   enum TKind : uint32_t {
-    skCharEx = 1u << 16,       // TScriptParser::SearchCharEx from 0, left to right
+    skCharEx = 1u << 16,  // TScriptParser::SearchCharEx from 0, left to right
     skCharAtDepthZero = 2u << 16,
-    skChar = 3u << 16,         // TScriptParser::SearchChar
-    skStringEnd = 4u << 16,    // TScriptParser::SearchStringEnd from 0, left to right
-    skCall = 5u << 16,         // the name of a call and its element
+    skChar = 3u << 16,       // TScriptParser::SearchChar
+    skStringEnd = 4u << 16,  // TScriptParser::SearchStringEnd from 0, left to right
+    skCall = 5u << 16,       // the name of a call and its element
+    skText = 6u << 16,       // text without calls: its output and the length it ran
   };
 
   struct TAnswer {
     int64_t Value = 0;
     const void* Element = nullptr;
     uint64_t Change = 0;  // the element registry's change count when Element was found
+    QString Text;
   };
 
   TScanMemo();
@@ -60,6 +62,8 @@ class TScanMemo {
       return &slot.Answer;
     return nullptr;
   }
+  // Whether AView lies inside a kept text.
+  bool Holds(QStringView AView) const { return fCount > 0 && Inside(AView); }
   // Remembers AAnswer for AView when AView lies inside a kept text.
   void Remember(uint32_t AKind, QStringView AView, const TAnswer& AAnswer);
 
@@ -68,7 +72,7 @@ class TScanMemo {
   int32_t Scan(uint32_t AKind, QStringView AView, TScan&& AScan) {
     if (const TAnswer* answer = Find(AKind, AView)) return int32_t(answer->Value);
     const int32_t value = int32_t(AScan());
-    Remember(AKind, AView, {value, nullptr, 0});
+    Remember(AKind, AView, {value, nullptr, 0, {}});
     return value;
   }
 

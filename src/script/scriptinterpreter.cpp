@@ -72,10 +72,19 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
     if (se) AddScriptError(se_messages.nestingtoodeep, 0, ErrorPosition);
     return QString();
   }
-  // Text of ordinary characters only (a number, a word) is its own output.
-  if (!sl.isEmpty() && !SkipRefresh && std::all_of(sl.begin(), sl.end(), IsOrdinary)) {
-    ErrorPosition += uint32_t(sl.size());
-    return sl.toString();
+  if (!sl.isEmpty() && !SkipRefresh) {
+    // Text without calls in the screen's own blocks gives what it gave before.
+    if (const TScanMemo::TAnswer* known = fScanMemo.Find(TScanMemo::skText, sl)) {
+      ErrorPosition += uint32_t(known->Value);
+      return known->Text;
+    }
+    // Text of ordinary characters only (a number, a word) is its own output.
+    if (std::all_of(sl.begin(), sl.end(), IsOrdinary)) {
+      ErrorPosition += uint32_t(sl.size());
+      QString text = sl.toString();
+      fScanMemo.Remember(TScanMemo::skText, sl, {sl.size(), nullptr, 0, text});
+      return text;
+    }
   }
   struct TNestingLevel {
     TScriptInterpreter& Self;
@@ -86,6 +95,7 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
   } level(*this);
   QString output;
   QStringView rest = sl;
+  const uint32_t start = ErrorPosition;
   try {
     while (!rest.isEmpty() && !SkipRefresh && !fNestingExceeded) {
       const QChar c = rest[0];
@@ -115,6 +125,10 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
   }
   // Text nested too deeply empties the outermost text, as a failing call does.
   if (fNestingExceeded) return QString();
+  // Text without calls runs the same every time: its output and the length it
+  // moved the position on by are kept for the screen's own blocks.
+  if (!SkipRefresh && fScanMemo.Holds(sl) && TScriptParser::IndexOf(sl, u'%') < 0)
+    fScanMemo.Remember(TScanMemo::skText, sl, {int64_t(ErrorPosition - start), nullptr, 0, output});
   return output;
 }
 

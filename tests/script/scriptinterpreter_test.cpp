@@ -142,9 +142,14 @@ TEST_F(ScriptInterpreter, KeptTextRunsAsFreshText) {
   Define<TScriptVariable>("x")->Value = "1";
   DefineFunction("F", "<%P()>", {"P"});
   const char16_t* texts[] = {
-      u"%Math.Add(1,%Math.Sub(5 ,1)) q",           u"%Echo(a, (b,c), 'd,e)f', %x())%x()%x(",
-      u"%Math.Add (1, 2)x %Ma'th.Add(1, 2)",       u"%Math)Add(1,2) z %NoSuch(1) w %Math.Add",
-      u"'it''s' %F(%Echo(1,2)) /c,o)m/ %F('a)b')", u"%Str.Copy('ab cd', 1, 4)%Math.Add('1'(,2)",
+      u"%Math.Add(1,%Math.Sub(5 ,1)) q",
+      u"%Echo(a, (b,c), 'd,e)f', %x())%x()%x(",
+      u"%Math.Add (1, 2)x %Ma'th.Add(1, 2)",
+      u"%Math)Add(1,2) z %NoSuch(1) w %Math.Add",
+      u"'it''s' %F(%Echo(1,2)) /c,o)m/ %F('a)b')",
+      u"%Echo(x 'y''z' \u00B0c\u00B0 w, 12, 'open /c)",
+      u"a 'b' /unclosed comment",
+      u"%Str.Copy('ab cd', 1, 4)%Math.Add('1'(,2)",
   };
   TScanMemo& memo = fEngine.Interpreter().ScanMemo();
   QString kept;
