@@ -212,30 +212,43 @@ void TScreenComposition::CutRows(const QString& AResult, QStringList& AList) {
 }
 
 void TScreenComposition::ReadUnderlineMarkers(QStringList& AList) {
-  // Only the rows read last time can hold a set cell.
+  // Only the rows read last time can hold an underlined cell.
   if (fUnderlineRowsSet > 0)
-    for (auto& column : UnderlineMatrix) std::fill_n(column.begin(), fUnderlineRowsSet, false);
+    std::fill_n(fUnderlineRows.front().begin(), size_t(fUnderlineRowsSet) * UnderlineSize, false);
   fUnderlineRowsSet = 0;
   if (!UnderlineUsed) return;
   const int rows = int(std::min<qsizetype>(AList.size(), UnderlineSize));
   fUnderlineRowsSet = rows;
+  const QChar first = UnderlineMarker.at(0);
+  const QChar second = UnderlineMarker.at(1);
+  // Each marker switches underlining on or off from its place on; the state
+  // carries on into the next rows. The markers take no cells.
   bool state = false;
   for (int r = 0; r < rows; ++r) {
     const QStringView row(AList.at(r));
+    bool* const cells = fUnderlineRows[size_t(r)].data();
+    QString cleaned;
     int counter = 0;
     qsizetype from = 0;
-    bool marked = false;
-    for (qsizetype marker; (marker = row.indexOf(UnderlineMarker, from)) >= 0;) {
+    for (qsizetype marker = TScriptParser::IndexOf(row, first); marker >= 0;
+         marker = TScriptParser::IndexOf(row, first, marker + 1)) {
+      if (marker + 1 >= row.size() || row[marker + 1] != second) continue;
       const int length = int(marker - from);
-      for (int c = counter; c < counter + length && c <= UnderlineSize - 2; ++c)
-        UnderlineMatrix[size_t(c)][size_t(r)] = state;
+      // The cell limit of a run between markers leaves the last column alone.
+      const int end = std::min(counter + length, UnderlineSize - 1);
+      if (counter < end) std::fill(cells + counter, cells + end, state);
+      if (cleaned.isNull()) cleaned.reserve(row.size());
+      cleaned += row.mid(from, length);
       counter += length;
       state = !state;
-      from = marker + UnderlineMarker.size();
-      marked = true;
+      from = marker + 2;
+      marker = from - 1;
     }
-    for (int c = counter; c < UnderlineSize; ++c) UnderlineMatrix[size_t(c)][size_t(r)] = state;
-    if (marked) AList[r].remove(UnderlineMarker);
+    if (counter < UnderlineSize) std::fill(cells + counter, cells + UnderlineSize, state);
+    if (!cleaned.isNull()) {
+      cleaned += row.mid(from);
+      AList[r] = cleaned;
+    }
   }
 }
 

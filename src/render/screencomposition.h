@@ -36,12 +36,11 @@ class TScreenComposition {
   // The block being run.
   TBlockContext Block;
 
-  // Underlined cells of the text rows: [column][row].
-  std::array<std::array<bool, UnderlineSize>, UnderlineSize> UnderlineMatrix{};
   bool UnderlineUsed = false;
+  // Whether the cell of the text rows is underlined.
   bool Underlined(int AColumn, int ARow) const {
     return AColumn >= 0 && ARow >= 0 && AColumn < UnderlineSize && ARow < UnderlineSize &&
-           UnderlineMatrix[size_t(AColumn)][size_t(ARow)];
+           fUnderlineRows[size_t(ARow)][size_t(AColumn)];
   }
 
   // The whole output and the rows of the graphic block in the previous frame.
@@ -97,6 +96,8 @@ class TScreenComposition {
   TRenderEnvironment& fEnvironment;
   std::unique_ptr<TDrawObject> fDrawObject;
   TPreparedScript fPrepared;
-  // Rows of the underline matrix that may hold a set cell (from row 0).
+  // Underlined cells of the text rows, row by row ([row][column]).
+  std::array<std::array<bool, UnderlineSize>, UnderlineSize> fUnderlineRows{};
+  // Rows that may hold an underlined cell (from row 0).
   int fUnderlineRowsSet = 0;
 };

@@ -118,6 +118,45 @@ TEST_F(Composition, EachFrameRunsTheScriptAsItIsNow) {
   EXPECT_TRUE(c.Underlined(1, 0));
 }
 
+// Underline markers switch underlining on and off from their place on, also
+// across rows; a lone first half of a marker is text; a frame with fewer rows
+// leaves none of the earlier rows underlined.
+TEST_F(Composition, UnderlineMarkersAcrossRowsAndFrames) {
+  Open("Underline");
+  R().RunFrame();
+  TScreenComposition& c = R().Engine().Composition();
+  const auto underlined = [&c](int ARow) {
+    std::vector<int> columns;
+    for (int column = 0; column < TScreenComposition::UnderlineSize; ++column)
+      if (c.Underlined(column, ARow)) columns.push_back(column);
+    return columns;
+  };
+  QStringList rows, graphicRows;
+  c.DecodeScriptToLCDList(
+      QStringLiteral("#TextMode\r\n%Format.Underline(ab)'c'%Convert.ToChar(12)'d'"
+                     "%Common.CreateNewLine()'x'%Convert.ToChar(12)%Convert.ToChar(10)'yz'"
+                     "%Common.CreateNewLine()'w'\r\n#EndTextMode"),
+      rows, graphicRows);
+  EXPECT_EQ(rows, QStringList({QStringLiteral("abc\x0C"
+                                              "d"),
+                               "xyz", "w"}));
+  EXPECT_EQ(underlined(0), std::vector<int>({0, 1}));
+  std::vector<int> fromOne;  // switched on after "x", on to the end of the rows
+  for (int column = 1; column < TScreenComposition::UnderlineSize; ++column)
+    fromOne.push_back(column);
+  EXPECT_EQ(underlined(1), fromOne);
+  std::vector<int> all(fromOne);
+  all.insert(all.begin(), 0);
+  EXPECT_EQ(underlined(2), all);
+
+  c.DecodeScriptToLCDList(QStringLiteral("#TextMode\r\n%Format.Underline(a)\r\n#EndTextMode"), rows,
+                          graphicRows);
+  EXPECT_EQ(rows, QStringList({"a"}));
+  EXPECT_EQ(underlined(0), std::vector<int>({0}));
+  EXPECT_TRUE(underlined(1).empty());
+  EXPECT_TRUE(underlined(2).empty());
+}
+
 TEST_F(Composition, UnderlineMarkersMarkColumns) {
   Open("Underline");
   R().RunFrame();
