@@ -1,6 +1,6 @@
 #include "render/wordwrap.h"
 
-#include <QStringList>
+#include <QStringTokenizer>
 
 #include "render/roweffectset.h"
 
@@ -11,10 +11,22 @@ const QString ParagraphEnd = QStringLiteral("\r\n");
 
 }  // namespace
 
+void TWordWrap::AppendQuoted(QString& AScript, QStringView ALine) {
+  static const QString quote = QStringLiteral("'%Convert.ToChar(39)'");
+  AScript += QLatin1Char('\'');
+  qsizetype from = 0;
+  for (qsizetype at; (at = ALine.indexOf(QLatin1Char('\''), from)) >= 0; from = at + 1) {
+    AScript += ALine.mid(from, at - from);
+    AScript += quote;
+  }
+  AScript += ALine.mid(from);
+  AScript += QLatin1Char('\'');
+}
+
 QString TWordWrap::Quote(const QString& ALine) {
-  QString text = ALine;
-  text.replace(QLatin1Char('\''), QStringLiteral("'%Convert.ToChar(39)'"));
-  return QLatin1Char('\'') + text + QLatin1Char('\'');
+  QString text;
+  AppendQuoted(text, ALine);
+  return text;
 }
 
 QString TWordWrap::Shorten(QString ALine, int64_t AAvailable) const {
@@ -37,51 +49,59 @@ QString TWordWrap::Generate(const QString& AText, TRowEffectSet& ARows) const {
   QString script;
   int lines = 0;
   const QString text = AText.trimmed() + ParagraphEnd;
+  const QStringView all(text);
+  // The line being filled, and the line with the next word on trial (both
+  // keep their room from word to word).
+  QString line, trial;
   qsizetype start = 0;
-  while (start < text.size()) {
-    const qsizetype end = text.indexOf(ParagraphEnd, start);
-    const QString paragraph = text.mid(start, end - start);
+  while (start < all.size()) {
+    qsizetype end = all.indexOf(QLatin1Char('\r'), start);
+    while (all.at(end + 1) != QLatin1Char('\n')) end = all.indexOf(QLatin1Char('\r'), end + 1);
+    const QStringView paragraph = all.mid(start, end - start);
     start = end + ParagraphEnd.size();
-    QString line;
+    line.truncate(0);
     if (!paragraph.contains(QLatin1Char(' '))) {
-      line = paragraph;
+      line += paragraph;
     } else {
-      // Words are taken up to each space; the appended space ends the last one.
-      const QStringList words = (paragraph + QLatin1Char(' ')).split(QLatin1Char(' '));
-      for (qsizetype w = 0; w + 1 < words.size(); ++w) {
-        const QString& word = words.at(w);
+      // Words are taken up to each space; the end of the paragraph ends the last one.
+      for (const QStringView word : QStringTokenizer(paragraph, QLatin1Char(' '))) {
         // "First word": the line holds no word yet, so a word too long for
         // it stands alone instead of leaving an empty line behind.
         const bool firstWord = line.isEmpty();
-        if (Measure(line + word) <= available()) {
-          line += word + QLatin1Char(' ');
+        trial.truncate(0);
+        trial += line;
+        trial += word;
+        if (Measure(trial) <= available()) {
+          line += word;
+          line += QLatin1Char(' ');
           continue;
         }
         ++lines;
-        QString pending = word + QLatin1Char(' ');
-        if (firstWord) {
-          line = word;
-          pending.clear();
-        }
-        line = line.trimmed();
+        if (firstWord) line = word.toString();
+        line = std::move(line).trimmed();
         if (Measure(line) > available() || lines > MaxLines) line = Shorten(line, available());
-        script += Quote(line) + NewLineCall;
-        line = pending;
+        AppendQuoted(script, line);
+        script += NewLineCall;
+        line.truncate(0);
+        if (!firstWord) {
+          line += word;
+          line += QLatin1Char(' ');
+        }
         indentRow();
         ++row;
         if (lines > MaxLines) {
-          line.clear();
+          line.truncate(0);
           break;
         }
       }
     }
-    line = line.trimmed();
+    line = std::move(line).trimmed();
     if (!line.isEmpty()) {
       if (Measure(line) > available()) line = Shorten(line, available());
-      script += Quote(line);
+      AppendQuoted(script, line);
       indentRow();
     }
-    if (start < text.size()) {
+    if (start < all.size()) {
       ++row;
       script += NewLineCall;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 
@@ -26,4 +27,5 @@ struct TWordWrap {
   QString Shorten(QString ALine, int64_t AAvailable) const;
   // The line as a script string: "'" inside it becomes "'%Convert.ToChar(39)'".
   static QString Quote(const QString& ALine);
+  static void AppendQuoted(QString& AScript, QStringView ALine);
 };
