@@ -124,55 +124,62 @@ QString EvaluateToChar(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bo
 
 // Replaces the unit letters of AFormat by the parts of a millisecond count.
 // Every run of a unit's letter becomes the value, left-padded with zeros to the
-// length of the letter's longest run (the longest run is filled first and its
-// padding stays for the shorter ones). The units are filled in the order d, h,
-// m, s, n, each in one pass: the digits put in hold no letters.
+// length of the letter's longest run (the longest run sets the padding of the
+// shorter ones too). The units are days "d", hours "h", minutes "m", seconds
+// "s" and thousandths "n"; the digits put in hold no letters, so every run is
+// a run of the format itself.
 QString FormatTime(uint32_t ACount, const QString& AFormat) {
-  struct TUnit {
-    char16_t Letter;
-    uint32_t Value;
+  const std::array<uint32_t, 5> values = {ACount / 86400000, ACount % 86400000 / 3600000,
+                                          ACount % 3600000 / 60000, ACount % 60000 / 1000,
+                                          ACount % 1000};
+  const auto unitOf = [](QChar c) {
+    switch (c.unicode()) {
+      case u'd':
+        return 0;
+      case u'h':
+        return 1;
+      case u'm':
+        return 2;
+      case u's':
+        return 3;
+      case u'n':
+        return 4;
+      default:
+        return -1;
+    }
   };
-  const std::array<TUnit, 5> units = {{
-      {u'd', ACount / 86400000},
-      {u'h', ACount % 86400000 / 3600000},
-      {u'm', ACount % 3600000 / 60000},
-      {u's', ACount % 60000 / 1000},
-      {u'n', ACount % 1000},
-  }};
-  QString text = AFormat;
-  QString next;
-  for (const TUnit& unit : units) {
-    const QChar letter(unit.Letter);
-    const QStringView view(text);
-    qsizetype longest = 0;
-    for (qsizetype i = 0; i < view.size();) {
-      if (view[i] != letter) {
-        ++i;
-        continue;
-      }
-      qsizetype run = 0;
-      while (i < view.size() && view[i] == letter) ++i, ++run;
-      longest = std::max(longest, run);
+  const QStringView format(AFormat);
+  std::array<qsizetype, 5> longest{};
+  for (qsizetype i = 0; i < format.size();) {
+    const int unit = unitOf(format[i]);
+    qsizetype run = 1;
+    while (i + run < format.size() && format[i + run] == format[i]) ++run;
+    if (unit >= 0) longest[size_t(unit)] = std::max(longest[size_t(unit)], run);
+    i += run;
+  }
+  if (std::all_of(longest.begin(), longest.end(), [](qsizetype n) { return n == 0; }))
+    return AFormat;
+  QString text;
+  text.reserve(format.size() + 16);
+  for (qsizetype i = 0; i < format.size();) {
+    const int unit = unitOf(format[i]);
+    qsizetype run = 1;
+    while (i + run < format.size() && format[i + run] == format[i]) ++run;
+    if (unit < 0) {
+      text += format.sliced(i, run);
+    } else {
+      std::array<char16_t, 10> digits{};
+      qsizetype count = 0;
+      uint32_t value = values[size_t(unit)];
+      do {
+        digits[size_t(9 - count++)] = char16_t(u'0' + value % 10);
+        value /= 10;
+      } while (value != 0);
+      const qsizetype padding = longest[size_t(unit)] - count;
+      if (padding > 0) text.resize(text.size() + padding, u'0');
+      text.append(reinterpret_cast<const QChar*>(digits.data() + 10 - count), count);
     }
-    if (longest == 0) continue;
-    QString value = QString::number(unit.Value);
-    if (value.size() < longest) value = value.rightJustified(longest, u'0');
-    next.clear();
-    next.reserve(view.size() + value.size() * 4);
-    // The text between runs goes over in one piece, each run becomes the value.
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < view.size();) {
-      if (view[i] != letter) {
-        ++i;
-        continue;
-      }
-      next += view.sliced(from, i - from);
-      while (i < view.size() && view[i] == letter) ++i;
-      next += value;
-      from = i;
-    }
-    next += view.sliced(from);
-    std::swap(text, next);
+    i += run;
   }
   return text;
 }

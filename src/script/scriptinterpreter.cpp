@@ -65,6 +65,20 @@ void TScriptInterpreter::AddScriptError(const QString& msg, int setype, uint32_t
 }
 
 QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se) {
+  // Text without calls in the screen's own blocks gives what it gave before.
+  // It runs nothing, so the clock is read only for every 64th such text (a
+  // loop over it still ends when the block has run too long).
+  if (!sl.isEmpty() && !SkipRefresh && !fNestingExceeded && fNestingDepth < MaxNestingDepth) {
+    if (const TScanMemo::TAnswer* known = fScanMemo.Find(TScanMemo::skText, sl)) {
+      if (++fKnownTextsUnchecked == 64) {
+        fKnownTextsUnchecked = 0;
+        CheckAntiHangUp();
+        if (SkipRefresh) return QString();
+      }
+      ErrorPosition += uint32_t(known->Value);
+      return known->Text;
+    }
+  }
   CheckAntiHangUp();
   if (fNestingExceeded) return QString();
   if (fNestingDepth >= MaxNestingDepth) {
@@ -73,11 +87,6 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
     return QString();
   }
   if (!sl.isEmpty() && !SkipRefresh) {
-    // Text without calls in the screen's own blocks gives what it gave before.
-    if (const TScanMemo::TAnswer* known = fScanMemo.Find(TScanMemo::skText, sl)) {
-      ErrorPosition += uint32_t(known->Value);
-      return known->Text;
-    }
     // Text of ordinary characters only (a number, a word) is its own output.
     if (std::all_of(sl.begin(), sl.end(), IsOrdinary)) {
       ErrorPosition += uint32_t(sl.size());

@@ -112,4 +112,6 @@ class TScriptInterpreter {
   int32_t fNestingDepth = 0;
   // Set when the nesting limit was passed: every level ends its text.
   bool fNestingExceeded = false;
+  // Remembered texts given out since the clock was last read for one.
+  int fKnownTextsUnchecked = 0;
 };

@@ -408,6 +408,21 @@ class TestDisplay : public TScriptDisplay {
   }
 };
 
+// A loop over remembered text without calls still ends when the block has run
+// too long.
+TEST_F(ScriptInterpreter, AntiHangUpGuardEndsALoopOverKeptText) {
+  uint32_t now = 0;
+  pixmora::platform::SetTickCountSource([&] { return now += 100; });
+  const QString text = QStringLiteral("%While(1 = 1) { 'x' }");
+  fEngine.Interpreter().ScanMemo().Keep(text);
+  fEngine.Interpreter().BlockStartTick = 0;
+  fEngine.Interpreter().ErrorPosition = 1;
+  const QString output = fEngine.DecodeScript(text, false, false);
+  EXPECT_TRUE(fEngine.Interpreter().DecodingStopped);
+  EXPECT_GT(output.size(), 100);
+  pixmora::platform::SetTickCountSource({});
+}
+
 TEST_F(ScriptInterpreter, ImportPriorityAndConfig) {
   TestScreens screens;
   TestTimer timer;
