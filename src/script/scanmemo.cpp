@@ -1,5 +1,7 @@
 #include "script/scanmemo.h"
 
+#include <utility>
+
 TScanMemo::TScanMemo() = default;
 TScanMemo::~TScanMemo() = default;
 
@@ -42,5 +44,9 @@ bool TScanMemo::Inside(QStringView AView) const {
 
 void TScanMemo::Remember(uint32_t AKind, QStringView AView, const TAnswer& AAnswer) {
   if (fCount == 0 || AView.isEmpty() || !Inside(AView)) return;
-  fSlots[SlotOf(AKind, AView)] = {AView.data(), AView.size(), AKind, fGeneration, AAnswer};
+  TSlot* set = &fSlots[SetOf(AKind, AView)];
+  // The first slot holds the answer given last; the one before moves on.
+  if (!set[0].Holds(AKind, AView, fGeneration) && set[0].Generation == fGeneration)
+    set[1] = std::move(set[0]);
+  set[0] = {AView.data(), AView.size(), AKind, fGeneration, AAnswer};
 }

@@ -22,8 +22,10 @@ class TScanMemo {
   // At most this many texts are kept at once (the blocks of two screens in a
   // transition); keeping one more forgets all.
   static constexpr int MaxTexts = 8;
-  // Remembered answers (direct-mapped: a clash replaces the older answer).
-  static constexpr size_t Slots = 512;
+  // Remembered answers, in sets of two: a third answer for a set replaces
+  // the one used less recently.
+  static constexpr size_t Slots = 1024;
+  static constexpr size_t Ways = 2;
 
   // What was scanned for (a scan kind and its character), part of the key.
   enum TKind : uint32_t {
@@ -56,10 +58,9 @@ class TScanMemo {
   // character scanned for.
   const TAnswer* Find(uint32_t AKind, QStringView AView) const {
     if (fCount == 0) return nullptr;
-    const TSlot& slot = fSlots[SlotOf(AKind, AView)];
-    if (slot.At == AView.data() && slot.Size == AView.size() && slot.Kind == AKind &&
-        slot.Generation == fGeneration)
-      return &slot.Answer;
+    const TSlot* set = &fSlots[SetOf(AKind, AView)];
+    for (size_t way = 0; way < Ways; ++way)
+      if (set[way].Holds(AKind, AView, fGeneration)) return &set[way].Answer;
     return nullptr;
   }
   // Whether AView lies inside a kept text.
@@ -83,11 +84,16 @@ class TScanMemo {
     uint32_t Kind = 0;
     uint32_t Generation = 0;
     TAnswer Answer;
+    bool Holds(uint32_t AKind, QStringView AView, uint32_t AGeneration) const {
+      return At == AView.data() && Size == AView.size() && Kind == AKind &&
+             Generation == AGeneration;
+    }
   };
-  static size_t SlotOf(uint32_t AKind, QStringView AView) {
+  // The first slot of the set that an answer goes to.
+  static size_t SetOf(uint32_t AKind, QStringView AView) {
     const auto at = reinterpret_cast<uintptr_t>(AView.data());
     const uintptr_t key = (at >> 1) ^ (uintptr_t(AView.size()) << 7) ^ (AKind * 0x9E3779B1u);
-    return (key ^ (key >> 9)) % Slots;
+    return (key ^ (key >> 9) ^ (key >> 17)) % (Slots / Ways) * Ways;
   }
   bool Inside(QStringView AView) const;
 
