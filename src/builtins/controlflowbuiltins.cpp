@@ -26,12 +26,22 @@ struct TCodeBlock {
 };
 
 // The block at the first "{" from AFrom on. Without a "{" or a closing "}" the
-// block is empty or cut short and ends where the brace search stopped.
-TCodeBlock FindBlock(QStringView ARest, qsizetype AFrom) {
+// block is empty or cut short and ends where the brace search stopped. Found
+// once for the blocks in the screen's own text.
+TCodeBlock FindBlock(TScanMemo& AMemo, QStringView ARest, qsizetype AFrom) {
   const QStringView after = ARest.mid(AFrom);
-  const qsizetype open = std::max<qsizetype>(after.indexOf(TScriptParser::BlockOpen), 0);
+  qsizetype open;
+  int32_t close;
+  if (const TScanMemo::TAnswer* known = AMemo.Find(TScanMemo::skBlock, after)) {
+    open = qsizetype(uint64_t(known->Value) >> 32);
+    close = int32_t(uint32_t(uint64_t(known->Value)));
+  } else {
+    open = std::max<qsizetype>(after.indexOf(TScriptParser::BlockOpen), 0);
+    close = SearchCmpCloseParenthesis(after.mid(open));
+    AMemo.Remember(TScanMemo::skBlock, after,
+                   {int64_t((uint64_t(open) << 32) | uint32_t(close)), nullptr, 0, {}});
+  }
   const QStringView x = after.mid(open);
-  const int32_t close = SearchCmpCloseParenthesis(x);
   TCodeBlock block;
   block.Code = close >= 2 ? x.mid(1, close - 2) : QStringView();
   block.Open = AFrom + open;
@@ -63,15 +73,17 @@ QString EvaluateCompare(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, b
 
   // Everything up to the first "Then" that follows, wherever it stands, is skipped.
   qsizetype position = call.Arguments().size() + 1;
-  const qsizetype then = rest.mid(position).indexOf(u"Then");
+  const QStringView afterArguments = rest.mid(position);
+  const qsizetype then = interpreter.ScanMemo().Scan(
+      TScanMemo::skThen, afterArguments, [&] { return afterArguments.indexOf(u"Then"); });
   if (then >= 0) position += then + 4;
 
-  const TCodeBlock first = FindBlock(rest, position);
+  const TCodeBlock first = FindBlock(interpreter.ScanMemo(), rest, position);
   position = first.End;
   TCodeBlock second;
   const bool hasElse = StartsWithAfterStrip(rest.mid(position), u"Else");
   if (hasElse) {
-    second = FindBlock(rest, position);
+    second = FindBlock(interpreter.ScanMemo(), rest, position);
     position = second.End;
   }
 
@@ -115,7 +127,8 @@ QString EvaluateFor(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool 
   const QString end = call.EvaluateAt(comma > 0 ? limits.left(comma - 1) : limits);
   int32_t step = 1;
   if (comma > 0 && !format.TryTextToInt(call.EvaluateAt(limits.mid(comma)), step)) step = 1;
-  const TCodeBlock block = FindBlock(call.Rest(), call.Arguments().size() + 1);
+  const TCodeBlock block =
+      FindBlock(interpreter.ScanMemo(), call.Rest(), call.Arguments().size() + 1);
 
   int32_t from = 0, to = 0;
   const bool startIsInteger = format.TryTextToInt(start, from);
@@ -159,7 +172,7 @@ QString EvaluateWhile(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, boo
   const TScriptParser& parser = AEngine.Parser();
   TBuiltinCall call(interpreter, tmp, spaces, cse, TBuiltinCall::smSearchCharEx);
   const QStringView condition = call.Arguments();
-  const TCodeBlock block = FindBlock(call.Rest(), condition.size() + 1);
+  const TCodeBlock block = FindBlock(interpreter.ScanMemo(), call.Rest(), condition.size() + 1);
 
   if (interpreter.ErrorCheckRunning) {
     parser.EvaluateComparison(condition, cse);

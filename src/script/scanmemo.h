@@ -34,6 +34,8 @@ class TScanMemo {
     skChar = 3u << 16,       // TScriptParser::SearchChar
     skStringEnd = 4u << 16,  // TScriptParser::SearchStringEnd from 0, left to right
     skCall = 5u << 16,       // the name of a call and its element
+    skBlock = 7u << 16,      // a "{…}" block of a condition or loop: its "{" and "}"
+    skThen = 8u << 16,       // where "Then" stands after a condition
     skText = 6u << 16,       // text without calls: its output and the length it ran
   };
 

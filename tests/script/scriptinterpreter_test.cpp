@@ -149,6 +149,9 @@ TEST_F(ScriptInterpreter, KeptTextRunsAsFreshText) {
       u"'it''s' %F(%Echo(1,2)) /c,o)m/ %F('a)b')",
       u"%Echo(x 'y''z' \u00B0c\u00B0 w, 12, 'open /c)",
       u"a 'b' /unclosed comment",
+      u"%If(%x() = 1) Then { 'a' %x() } Else { 'b' } c %If(1 = 2) {'d'}e",
+      u"%If(1 = 2) { 'a' } Else { %For(i, 1, 3) { %i() } } %While(%x() < 1) { 'w' } {f",
+      u"%If(1 = 1) { 'open",
       u"%Str.Copy('ab cd', 1, 4)%Math.Add('1'(,2)",
   };
   TScanMemo& memo = fEngine.Interpreter().ScanMemo();
