@@ -103,10 +103,8 @@ const TScreenComposition::TPreparedScript& TScreenComposition::Prepare(const QSt
   fPrepared.Gfx = FindBlock(script, QStringLiteral("#GfxMode"), QStringLiteral("#EndGfxMode"));
   fPrepared.Valid = true;
   // The blocks stay as they are while the script does: their scans are kept.
-  TScanMemo& memo = fEnvironment.Interpreter().ScanMemo();
-  memo.Keep(fPrepared.Header.Text);
-  memo.Keep(fPrepared.Text.Text);
-  memo.Keep(fPrepared.Gfx.Text);
+  fEnvironment.Interpreter().ScanMemo().Keep(
+      {&fPrepared.Header.Text, &fPrepared.Text.Text, &fPrepared.Gfx.Text});
   return fPrepared;
 }
 

@@ -5,18 +5,29 @@
 TScanMemo::TScanMemo() = default;
 TScanMemo::~TScanMemo() = default;
 
-void TScanMemo::Keep(const QString& AText) {
-  if (AText.isEmpty()) return;
+bool TScanMemo::Kept(const QString& AText) const {
   for (int i = 0; i < fCount; ++i)
     if (fTexts[size_t(i)].constData() == AText.constData() &&
         fTexts[size_t(i)].size() == AText.size())
-      return;
-  if (fCount == MaxTexts) Forget();
-  if (!fSlotStore) {
-    fSlotStore = std::make_unique<std::array<TSlot, Slots>>();
-    fSlots = fSlotStore->data();
+      return true;
+  return false;
+}
+
+void TScanMemo::Keep(std::initializer_list<const QString*> ATexts) {
+  int added = 0;
+  for (const QString* text : ATexts)
+    if (!text->isEmpty() && !Kept(*text)) ++added;
+  // Texts kept together stay together: when they do not all fit, the older
+  // ones are forgotten first.
+  if (fCount + added > MaxTexts) Forget();
+  for (const QString* text : ATexts) {
+    if (text->isEmpty() || Kept(*text) || fCount == MaxTexts) continue;
+    if (!fSlotStore) {
+      fSlotStore = std::make_unique<std::array<TSlot, Slots>>();
+      fSlots = fSlotStore->data();
+    }
+    fTexts[size_t(fCount++)] = *text;
   }
-  fTexts[size_t(fCount++)] = AText;
 }
 
 void TScanMemo::Forget() {

@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 // Answers of scans over script text that stays the same from frame to frame
@@ -51,8 +52,10 @@ class TScanMemo {
   TScanMemo(const TScanMemo&) = delete;
   TScanMemo& operator=(const TScanMemo&) = delete;
 
-  // Lets scans inside AText be remembered (an empty text is not kept).
-  void Keep(const QString& AText);
+  // Lets scans inside the texts be remembered (empty texts are not kept). When
+  // they do not all fit beside the texts kept already, those are forgotten.
+  void Keep(std::initializer_list<const QString*> ATexts);
+  void Keep(const QString& AText) { Keep({&AText}); }
   // Forgets every kept text and every answer.
   void Forget();
 
@@ -98,6 +101,7 @@ class TScanMemo {
     return (key ^ (key >> 9) ^ (key >> 17)) % (Slots / Ways) * Ways;
   }
   bool Inside(QStringView AView) const;
+  bool Kept(const QString& AText) const;
 
   std::array<QString, MaxTexts> fTexts;
   int fCount = 0;

@@ -224,6 +224,16 @@ TEST(ScanMemo, RemembersOnlyInsideKeptTexts) {
   EXPECT_EQ(memo.Find(TScanMemo::skCharEx | u')', inKept), nullptr);
   EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 80);
   EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 90);  // kept no more
+
+  // Texts kept together (the blocks of one screen) stay together when the
+  // memo is nearly full.
+  for (int i = 0; i + 1 < TScanMemo::MaxTexts; ++i) memo.Keep(more[size_t(i)]);
+  const QString header = QString::fromUtf16(u"h(1)");
+  memo.Keep({&header, &kept});
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 100);
+  EXPECT_EQ(memo.Scan(TScanMemo::skCharEx | u')', inKept, scan), 100);
+  EXPECT_TRUE(memo.Holds(QStringView(header)));
+  EXPECT_FALSE(memo.Holds(QStringView(more[0])));
 }
 
 TEST_F(ScriptInterpreter, ValueElementReferences) {
