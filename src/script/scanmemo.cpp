@@ -53,8 +53,8 @@ bool TScanMemo::Inside(QStringView AView) const {
   return false;
 }
 
-void TScanMemo::Remember(uint32_t AKind, QStringView AView, const TAnswer& AAnswer) {
-  if (fCount == 0 || AView.isEmpty() || !Inside(AView)) return;
+void TScanMemo::RememberIfInside(uint32_t AKind, QStringView AView, const TAnswer& AAnswer) {
+  if (AView.isEmpty() || !Inside(AView)) return;
   TSlot* set = &fSlots[SetOf(AKind, AView)];
   // The first slot holds the answer given last; the one before moves on.
   if (!set[0].Holds(AKind, AView, fGeneration) && set[0].Generation == fGeneration)

@@ -68,17 +68,21 @@ class TScanMemo {
       if (set[way].Holds(AKind, AView, fGeneration)) return &set[way].Answer;
     return nullptr;
   }
+  // Whether any text is kept.
+  bool Active() const { return fCount > 0; }
   // Whether AView lies inside a kept text.
   bool Holds(QStringView AView) const { return fCount > 0 && Inside(AView); }
   // Remembers AAnswer for AView when AView lies inside a kept text.
-  void Remember(uint32_t AKind, QStringView AView, const TAnswer& AAnswer);
+  void Remember(uint32_t AKind, QStringView AView, const TAnswer& AAnswer) {
+    if (fCount > 0) RememberIfInside(AKind, AView, AAnswer);
+  }
 
   // The remembered answer of a scan, or AScan() remembered.
   template <class TScan>
   int32_t Scan(uint32_t AKind, QStringView AView, TScan&& AScan) {
     if (const TAnswer* answer = Find(AKind, AView)) return int32_t(answer->Value);
     const int32_t value = int32_t(AScan());
-    Remember(AKind, AView, {value, nullptr, 0, {}});
+    if (fCount > 0) RememberIfInside(AKind, AView, {value, nullptr, 0, {}});
     return value;
   }
 
@@ -102,6 +106,7 @@ class TScanMemo {
   }
   bool Inside(QStringView AView) const;
   bool Kept(const QString& AText) const;
+  void RememberIfInside(uint32_t AKind, QStringView AView, const TAnswer& AAnswer);
 
   std::array<QString, MaxTexts> fTexts;
   int fCount = 0;

@@ -91,7 +91,8 @@ QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se)
     if (std::all_of(sl.begin(), sl.end(), IsOrdinary)) {
       ErrorPosition += uint32_t(sl.size());
       QString text = sl.toString();
-      fScanMemo.Remember(TScanMemo::skText, sl, {sl.size(), nullptr, 0, text});
+      if (fScanMemo.Active())
+        fScanMemo.Remember(TScanMemo::skText, sl, {sl.size(), nullptr, 0, text});
       return text;
     }
   }
@@ -170,8 +171,9 @@ bool TScriptInterpreter::PlainCallName(QStringView ARest, qsizetype AOpen) {
 void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dospaces, bool se) {
   // A call in the screen's own text was seen before: its name ends where it
   // did, and its element is the same while no registry changed.
-  const TScanMemo::TAnswer* known = fScanMemo.Find(TScanMemo::skCall, rest);
-  const uint64_t change = TreeChangeCount();
+  const bool remembering = fScanMemo.Active();
+  const TScanMemo::TAnswer* known = remembering ? fScanMemo.Find(TScanMemo::skCall, rest) : nullptr;
+  const uint64_t change = remembering ? TreeChangeCount() : 0;
   qsizetype open;
   bool plain = true;
   if (known) {
@@ -199,7 +201,7 @@ void TScriptInterpreter::DecodeCall(QStringView& rest, QString& output, bool dos
     element = static_cast<TScriptEngineElement*>(const_cast<void*>(known->Element));
   } else {
     element = fTree.Find(name);
-    if (plain) fScanMemo.Remember(TScanMemo::skCall, rest, {open, element, change});
+    if (plain && remembering) fScanMemo.Remember(TScanMemo::skCall, rest, {open, element, change});
   }
   ErrorPosition += uint32_t(open + 1);
   rest = rest.mid(open + 1);
