@@ -227,9 +227,14 @@ TEST_F(MediaCompanion, CoversFromLocalFiles) {
     Command(player, QStringLiteral(R"(metadata {"xesam:title": "%1", "mpris:artUrl": "file://%2"})")
                         .arg(title, fTemp.filePath(title)));
     ASSERT_TRUE(EvalBecomes("%Player.Title()", title));
-    buffer.Clear(false);
-    Eval("%Player.Cover(, 0, 0, 100, 100)");
-    EXPECT_TRUE(lit(0, 0));
+    // The cover may reach the built-ins a moment after the title.
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+          buffer.Clear(false);
+          Eval("%Player.Cover(, 0, 0, 100, 100)");
+          return lit(0, 0);
+        },
+        5000));
     EXPECT_TRUE(lit(99, 74));
     EXPECT_FALSE(lit(99, 75));
     EXPECT_FALSE(lit(100, 0));
