@@ -23,12 +23,6 @@ void TWordWrap::AppendQuoted(QString& AScript, QStringView ALine) {
   AScript += QLatin1Char('\'');
 }
 
-QString TWordWrap::Quote(const QString& ALine) {
-  QString text;
-  AppendQuoted(text, ALine);
-  return text;
-}
-
 QString TWordWrap::Shorten(QString ALine, int64_t AAvailable) const {
   while (!ALine.isEmpty() && Measure(ALine + Ellipsis) > AAvailable) ALine.chop(1);
   if (!ALine.isEmpty()) return ALine + Ellipsis;

@@ -25,7 +25,6 @@ struct TWordWrap {
   // The line cut from its end until it fits with the ellipsis appended; an
   // empty line becomes the ellipsis, itself cut until it fits.
   QString Shorten(QString ALine, int64_t AAvailable) const;
-  // The line as a script string: "'" inside it becomes "'%Convert.ToChar(39)'".
-  static QString Quote(const QString& ALine);
+  // Appends the line as a script string: "'" inside it becomes "'%Convert.ToChar(39)'".
   static void AppendQuoted(QString& AScript, QStringView ALine);
 };
