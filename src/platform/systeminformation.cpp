@@ -10,21 +10,28 @@
 namespace pixmora::platform {
 
 bool TSystemInformation::GetMemoryStatus(TMemoryStatus& AStatus) {
-  const QMap<QByteArray, uint64_t> info =
-      ParseMemInfo(fSource.Read(QStringLiteral("proc/meminfo")));
-  if (!info.contains("MemTotal")) return false;
-  TMemoryStatus status;
-  status.TotalKB = info.value("MemTotal");
-  // Kernels before 3.14 do not estimate the available memory.
-  status.AvailableKB = info.contains("MemAvailable")
-                           ? info.value("MemAvailable")
-                           : info.value("MemFree") + info.value("Buffers") + info.value("Cached");
-  status.AvailableKB = std::min(status.AvailableKB, status.TotalKB);
-  status.SwapTotalKB = info.value("SwapTotal");
-  status.SwapFreeKB = std::min(info.value("SwapFree"), status.SwapTotalKB);
-  if (status.TotalKB > 0)
-    status.Load = uint32_t((status.TotalKB - status.AvailableKB) * 100 / status.TotalKB);
-  AStatus = status;
+  const uint64_t collection = fSource.Collection();
+  if (collection != fMemoryCollection) {
+    fMemoryCollection = collection;
+    const TMemInfoFigures info = ParseMemInfoFigures(fSource.Read(QStringLiteral("proc/meminfo")));
+    fMemoryValid = info.Present[TMemInfoFigures::MemTotal];
+    TMemoryStatus status;
+    status.TotalKB = info[TMemInfoFigures::MemTotal];
+    // Kernels before 3.14 do not estimate the available memory.
+    status.AvailableKB =
+        info.Present[TMemInfoFigures::MemAvailable]
+            ? info[TMemInfoFigures::MemAvailable]
+            : info[TMemInfoFigures::MemFree] + info[TMemInfoFigures::Buffers] +
+                  info[TMemInfoFigures::Cached];
+    status.AvailableKB = std::min(status.AvailableKB, status.TotalKB);
+    status.SwapTotalKB = info[TMemInfoFigures::SwapTotal];
+    status.SwapFreeKB = std::min(info[TMemInfoFigures::SwapFree], status.SwapTotalKB);
+    if (status.TotalKB > 0)
+      status.Load = uint32_t((status.TotalKB - status.AvailableKB) * 100 / status.TotalKB);
+    fMemory = status;
+  }
+  if (!fMemoryValid) return false;
+  AStatus = fMemory;
   return true;
 }
 
@@ -35,22 +42,27 @@ uint32_t TSystemInformation::UptimeMilliseconds() {
 }
 
 int TSystemInformation::GetCPUUsage() {
-  const TProcStat stat = ParseProcStat(fSource.Read(QStringLiteral("proc/stat")));
-  if (!stat.Valid) return 0;
-  const uint64_t idle = stat.Total.IdleTotal();
-  const uint64_t time = stat.Total.Total();
+  const uint64_t collection = fSource.Collection();
+  if (collection == fLoadCollection) return fLoad;
+  fLoadCollection = collection;
+  fLoad = 0;
+  TProcessorTimes times;
+  if (!ParseProcStatTotal(fSource.Read(QStringLiteral("proc/stat")), times)) return fLoad;
+  const uint64_t idle = times.IdleTotal();
+  const uint64_t time = times.Total();
   const uint64_t previousIdle = fPreviousIdle;
   const uint64_t previousTime = fPreviousTime;
   fPreviousIdle = idle;
   fPreviousTime = time;
   // No time passed, or the counters went back (a new source): no figure.
-  if (time <= previousTime || idle < previousIdle) return 0;
+  if (time <= previousTime || idle < previousIdle) return fLoad;
   const double idleShare = double(idle - previousIdle) / double(time - previousTime);
   const double load = 100.0 - idleShare * 100.0;
   // The integer part of the load: load + 0.5 rounded with halves away from
   // zero, minus 1.
   const int result = int(std::round(load + 0.5)) - 1;
-  return std::clamp(result, 0, 100);
+  fLoad = std::clamp(result, 0, 100);
+  return fLoad;
 }
 
 QString TSystemInformation::VolumeLabel(const QString& APath) {

@@ -86,6 +86,7 @@ void TSystemSource::NewCollection() {
   fAddresses.clear();
   fAddressesRead = false;
   fCollectionStart = GetTickCount();
+  ++fCollection;
 }
 
 QByteArray TSystemSource::Read(const QString& APath) {

@@ -55,6 +55,12 @@ class TSystemSource {
 
   // Forgets what was read, so that the next read of a file reads it afresh.
   void NewCollection();
+  // The number of the collection under way: readers that keep what they
+  // made of the files keep it while this stays the same.
+  uint64_t Collection() {
+    ExpireIfOld();
+    return fCollection;
+  }
   // Files and folders actually read from the disk since construction, and
   // the time spent reading the machine (files, folders, interfaces, space).
   int DiskReads() const { return fDiskReads; }
@@ -98,6 +104,7 @@ class TSystemSource {
   QList<TInterfaceAddress> fAddresses;
   bool fAddressesRead = false;
   uint32_t fCollectionStart = 0;
+  uint64_t fCollection = 0;
   int fDiskReads = 0;
   uint64_t fReadNanoseconds = 0;
 };

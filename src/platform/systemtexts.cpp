@@ -1,6 +1,8 @@
 #include "platform/systemtexts.h"
 
 #include <QByteArrayList>
+#include <QByteArrayView>
+#include <cstring>
 #include <limits>
 
 namespace pixmora::platform {
@@ -23,21 +25,61 @@ QByteArrayList Fields(const QByteArray& ALine) {
   return fields;
 }
 
-uint64_t Unsigned(const QByteArray& AField) {
+QList<QByteArray> Lines(const QByteArray& AText) {
+  return AText.split('\n');
+}
+
+// The lines of a text as views into it, handed to AVisit one after the other
+// (the piece after the last new line too), without copying them.
+template <typename F>
+void ForEachLine(const QByteArray& AText, F&& AVisit) {
+  const char* p = AText.constData();
+  const char* const end = p + AText.size();
+  for (;;) {
+    const auto* newLine = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+    const char* lineEnd = newLine ? newLine : end;
+    AVisit(QByteArrayView(p, lineEnd - p));
+    if (!newLine) return;
+    p = newLine + 1;
+  }
+}
+
+// The fields of a line split at blanks and tabs, as Fields gives them, one
+// after the other as views into the line.
+class TFieldReader {
+ public:
+  explicit TFieldReader(QByteArrayView ALine) : fPosition(ALine.data()), fEnd(fPosition + ALine.size()) {}
+  bool Next(QByteArrayView& AField) {
+    while (fPosition < fEnd && (*fPosition == ' ' || *fPosition == '\t')) ++fPosition;
+    if (fPosition == fEnd) return false;
+    const char* start = fPosition;
+    while (fPosition < fEnd && *fPosition != ' ' && *fPosition != '\t') ++fPosition;
+    AField = QByteArrayView(start, fPosition - start);
+    return true;
+  }
+
+ private:
+  const char* fPosition;
+  const char* fEnd;
+};
+
+uint64_t Unsigned(QByteArrayView AField) {
   bool ok = false;
   const qulonglong value = AField.toULongLong(&ok);
   return ok ? value : 0;
 }
 
-QList<QByteArray> Lines(const QByteArray& AText) {
-  return AText.split('\n');
-}
-
-TProcessorTimes ProcessorTimes(const QByteArrayList& AFields) {
+// The times of a "cpu" line whose name was read: up to eight numbers, the
+// ones missing 0. AFirst is the first field after the name.
+TProcessorTimes ProcessorTimes(TFieldReader& AReader, QByteArrayView AFirst) {
   TProcessorTimes t;
   uint64_t* fields[] = {&t.User,   &t.Nice, &t.System,  &t.Idle,
                         &t.IOWait, &t.Irq,  &t.SoftIrq, &t.Steal};
-  for (int i = 0; i < 8 && i + 1 < AFields.size(); ++i) *fields[i] = Unsigned(AFields[i + 1]);
+  QByteArrayView field = AFirst;
+  for (uint64_t* target : fields) {
+    *target = Unsigned(field);
+    if (!AReader.Next(field)) break;
+  }
   return t;
 }
 
@@ -76,58 +118,104 @@ QMap<QByteArray, uint64_t> ParseMemInfo(const QByteArray& AText) {
   return values;
 }
 
+TMemInfoFigures ParseMemInfoFigures(const QByteArray& AText) {
+  static constexpr QByteArrayView Names[TMemInfoFigures::NameCount] = {
+      "MemTotal", "MemFree", "MemAvailable", "Buffers", "Cached", "SwapTotal", "SwapFree"};
+  TMemInfoFigures figures;
+  ForEachLine(AText, [&figures](QByteArrayView ALine) {
+    const qsizetype colon = ALine.indexOf(':');
+    if (colon <= 0) return;
+    const QByteArrayView key = ALine.first(colon).trimmed();
+    for (int i = 0; i < TMemInfoFigures::NameCount; ++i) {
+      if (key != Names[i]) continue;
+      QByteArrayView field;
+      if (!TFieldReader(ALine.sliced(colon + 1)).Next(field)) return;
+      bool ok = false;
+      const qulonglong value = field.toULongLong(&ok);
+      if (!ok) return;
+      figures.Value[i] = value;
+      figures.Present[i] = true;
+      return;
+    }
+  });
+  return figures;
+}
+
+bool ParseProcStatTotal(const QByteArray& AText, TProcessorTimes& ATimes) {
+  bool found = false;
+  ForEachLine(AText, [&](QByteArrayView ALine) {
+    TFieldReader reader(ALine);
+    QByteArrayView name, first;
+    if (!reader.Next(name) || name != "cpu" || !reader.Next(first)) return;
+    ATimes = ProcessorTimes(reader, first);
+    found = true;
+  });
+  return found;
+}
+
 TProcStat ParseProcStat(const QByteArray& AText) {
   TProcStat stat;
-  for (const QByteArray& line : Lines(AText)) {
-    const QByteArrayList fields = Fields(line);
-    if (fields.size() < 2) continue;
-    const QByteArray& key = fields[0];
+  // Only the first fields of a line are read: the long "intr" and "softirq"
+  // lines are passed over.
+  ForEachLine(AText, [&stat](QByteArrayView ALine) {
+    TFieldReader reader(ALine);
+    QByteArrayView key, first;
+    if (!reader.Next(key) || !reader.Next(first)) return;
     if (key == "cpu") {
-      stat.Total = ProcessorTimes(fields);
+      stat.Total = ProcessorTimes(reader, first);
       stat.Valid = true;
     } else if (key.startsWith("cpu")) {
       if (stat.Processors.size() < MaxProcessorCount)
-        stat.Processors.append(ProcessorTimes(fields));
+        stat.Processors.append(ProcessorTimes(reader, first));
     } else if (key == "ctxt") {
-      stat.ContextSwitches = Unsigned(fields[1]);
+      stat.ContextSwitches = Unsigned(first);
     }
-  }
+  });
   return stat;
 }
 
 QList<TInterfaceCounters> ParseNetDev(const QByteArray& AText) {
   QList<TInterfaceCounters> list;
-  for (const QByteArray& line : Lines(AText)) {
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0 || line.contains('|')) continue;
-    const QByteArrayList fields = Fields(line.mid(colon + 1));
-    if (fields.size() < 10) continue;
+  ForEachLine(AText, [&list](QByteArrayView ALine) {
+    if (list.size() >= MaxInterfaceCount) return;
+    const qsizetype colon = ALine.indexOf(':');
+    if (colon <= 0 || ALine.contains('|')) return;
+    // Received bytes and packets are fields 0 and 1, sent ones 8 and 9.
+    uint64_t values[10] = {};
+    TFieldReader reader(ALine.sliced(colon + 1));
+    QByteArrayView field;
+    for (uint64_t& value : values) {
+      if (!reader.Next(field)) return;
+      value = Unsigned(field);
+    }
     TInterfaceCounters c;
-    c.Name = QString::fromUtf8(line.left(colon).trimmed());
-    if (c.Name.isEmpty()) continue;
-    c.ReceivedBytes = Unsigned(fields[0]);
-    c.ReceivedPackets = Unsigned(fields[1]);
-    c.SentBytes = Unsigned(fields[8]);
-    c.SentPackets = Unsigned(fields[9]);
+    c.Name = QString::fromUtf8(ALine.first(colon).trimmed());
+    if (c.Name.isEmpty()) return;
+    c.ReceivedBytes = values[0];
+    c.ReceivedPackets = values[1];
+    c.SentBytes = values[8];
+    c.SentPackets = values[9];
     list.append(c);
-    if (list.size() >= MaxInterfaceCount) break;
-  }
+  });
   return list;
 }
 
 QList<TDiskCounters> ParseDiskStats(const QByteArray& AText) {
   QList<TDiskCounters> list;
-  for (const QByteArray& line : Lines(AText)) {
-    const QByteArrayList fields = Fields(line);
-    if (fields.size() < 13) continue;
+  ForEachLine(AText, [&list](QByteArrayView ALine) {
+    if (list.size() >= MaxDiskCount) return;
+    // The name is field 2, sectors read 5, sectors written 9, milliseconds of I/O 12.
+    QByteArrayView fields[13];
+    TFieldReader reader(ALine);
+    for (QByteArrayView& field : fields)
+      if (!reader.Next(field)) return;
     TDiskCounters d;
     d.Name = QString::fromUtf8(fields[2]);
     d.SectorsRead = Unsigned(fields[5]);
     d.SectorsWritten = Unsigned(fields[9]);
     d.IOMilliseconds = Unsigned(fields[12]);
     list.append(d);
-    if (list.size() >= MaxDiskCount) break;
-  }
+  });
   return list;
 }
 

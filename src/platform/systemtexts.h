@@ -23,6 +23,16 @@ inline constexpr int MaxMountCount = 16384;
 // /proc/meminfo: "Name:   value kB" lines, values in KB.
 QMap<QByteArray, uint64_t> ParseMemInfo(const QByteArray& AText);
 
+// The lines of /proc/meminfo the memory status needs, read in place without
+// allocating: the same figures ParseMemInfo gives for these names.
+struct TMemInfoFigures {
+  enum TName { MemTotal, MemFree, MemAvailable, Buffers, Cached, SwapTotal, SwapFree, NameCount };
+  uint64_t Value[NameCount] = {};
+  bool Present[NameCount] = {};
+  uint64_t operator[](TName AName) const { return Value[AName]; }
+};
+TMemInfoFigures ParseMemInfoFigures(const QByteArray& AText);
+
 // One "cpu" line of /proc/stat, in clock ticks.
 struct TProcessorTimes {
   uint64_t User = 0, Nice = 0, System = 0, Idle = 0, IOWait = 0, Irq = 0, SoftIrq = 0, Steal = 0;
@@ -37,6 +47,11 @@ struct TProcStat {
   uint64_t ContextSwitches = 0;
 };
 TProcStat ParseProcStat(const QByteArray& AText);
+
+// Only the "cpu" line of /proc/stat (all processors together), read in place
+// without allocating: the Total of ParseProcStat; false when the line is
+// missing (ParseProcStat's Valid).
+bool ParseProcStatTotal(const QByteArray& AText, TProcessorTimes& ATimes);
 
 // One interface line of /proc/net/dev.
 struct TInterfaceCounters {

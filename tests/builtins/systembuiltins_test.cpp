@@ -105,9 +105,12 @@ TEST_F(SystemBuiltins, NetworkInterfacesByNumber) {
   });
 }
 
-TEST_F(SystemBuiltins, ProcessorUsageStartsANewIntervalOnEveryCall) {
+TEST_F(SystemBuiltins, ProcessorUsageIsOneFigurePerFrame) {
+  // Every call of a frame shows the same load; the next frame's covers the
+  // time since (none passed in the fixture).
+  EXPECT_EQ(Eval("%System.CPU(Usage)' '%System.CPU(Usage)"), "81 81");
   EXPECT_EQ(Eval("%System.CPU(Usage)"), "81");
-  EXPECT_EQ(Eval("%System.CPU(Usage)"), "0");
+  fEngine.System().NewCollection();
   EXPECT_EQ(Eval("%System.CPU(Usage)' '%System.CPU(Usage)"), "0 0");
 }
 

@@ -70,6 +70,47 @@ TEST(SystemTexts, ReadTheKernelsTablesAndSkipWhatDoesNotParse) {
   EXPECT_EQ(mounts[1].Device, "254:17");
 }
 
+// The readers that take only the lines they need, in place, give what the
+// readers of whole files give: on the fixture, on this machine's own files and
+// on texts that are not what the kernel writes.
+TEST(SystemTexts, InPlaceReadersAgreeWithTheWholeReaders) {
+  TSystemTree tree;
+  TSystemSource fixture(tree.Root());
+  TSystemSource machine;
+  const QByteArray texts[] = {
+      fixture.Read("proc/stat"),
+      fixture.Read("proc/meminfo"),
+      machine.Read("proc/stat"),
+      machine.Read("proc/meminfo"),
+      "",
+      "cpu",
+      "cpu \n",
+      "cpu  1 2 3\ncpu  4 5 6 7 8 9 10 11 12 13\n",  // the last line of a name counts
+      "  cpu\t7 x 9 18446744073709551616 +5 -1 3 4 5\r\n",
+      "cpu0 1 2 3 4\ncpux 5\n",
+      "MemTotal:  100 kB\nMemTotal: 200 kB\nMemFree:\nBuffers: x kB\n Cached : 7\n",
+      "SwapTotal:12\nSwapFree:\t13 kB\r\n:5\nMemAvailable: 99999999999999999999 kB\n",
+  };
+  const char* const names[] = {"MemTotal",  "MemFree",   "MemAvailable", "Buffers",
+                               "Cached",    "SwapTotal", "SwapFree"};
+  for (const QByteArray& text : texts) {
+    const TProcStat whole = ParseProcStat(text);
+    TProcessorTimes total;
+    EXPECT_EQ(ParseProcStatTotal(text, total), whole.Valid) << text.toStdString();
+    if (whole.Valid) {
+      EXPECT_EQ(total.Total(), whole.Total.Total()) << text.toStdString();
+      EXPECT_EQ(total.IdleTotal(), whole.Total.IdleTotal()) << text.toStdString();
+      EXPECT_EQ(total.Steal, whole.Total.Steal) << text.toStdString();
+    }
+    const QMap<QByteArray, uint64_t> memory = ParseMemInfo(text);
+    const TMemInfoFigures figures = ParseMemInfoFigures(text);
+    for (int i = 0; i < TMemInfoFigures::NameCount; ++i) {
+      EXPECT_EQ(figures.Present[i], memory.contains(names[i])) << names[i] << text.toStdString();
+      EXPECT_EQ(figures.Value[i], memory.value(names[i])) << names[i] << text.toStdString();
+    }
+  }
+}
+
 TEST(SystemSource, ReadsEachFileOncePerCollection) {
   TSystemTree tree;
   TSystemSource source(tree.Root());
@@ -112,13 +153,16 @@ TEST(SystemInformation, MemoryAndUptimeFromTheFixture) {
   EXPECT_EQ(information.UptimeMilliseconds(), 0u);
 }
 
-TEST(SystemInformation, ProcessorLoadCoversTheTimeSinceThePreviousCall) {
+TEST(SystemInformation, ProcessorLoadCoversTheTimeSinceThePreviousCollection) {
   TSystemTree tree;
   TSystemSource source(tree.Root());
   TSystemInformation information(source);
   // The first call measures from system start: 30637 of 161431 ticks idle.
   EXPECT_EQ(information.GetCPUUsage(), 81);
-  // The same times again: no time passed.
+  // Every call of one collection gets the same figure.
+  EXPECT_EQ(information.GetCPUUsage(), 81);
+  // The same times again in the next collection: no time passed.
+  source.NewCollection();
   EXPECT_EQ(information.GetCPUUsage(), 0);
 
   struct TCase {
