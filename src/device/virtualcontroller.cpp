@@ -172,10 +172,14 @@ void TVirtualController::SendBitmap(const TControllerInterfaceBitmap* ABitmap) {
   self->fBitmapsSent.append(*ABitmap);
   const uint32_t width = std::min(ABitmap->Width, self->fGeometry.GraphicWidth);
   const uint32_t height = std::min(ABitmap->Height, self->fGeometry.GraphicHeight);
-  for (uint32_t y = ABitmap->Y1; y <= ABitmap->Y2 && y < height; ++y)
-    for (uint32_t x = ABitmap->X1; x <= ABitmap->X2 && x < width; ++x)
-      self->fPixels[size_t(y) * self->fGeometry.GraphicWidth + x] =
-          ABitmap->Scan[size_t(y) * ABitmap->Width + x];
+  if (ABitmap->X1 >= width || ABitmap->X1 > ABitmap->X2) return;
+  // The rectangle row by row, each row one run of pixels.
+  const size_t run = size_t(std::min(ABitmap->X2, width - 1)) - ABitmap->X1 + 1;
+  for (uint32_t y = ABitmap->Y1; y <= ABitmap->Y2 && y < height; ++y) {
+    const TControllerInterfaceBitmapPixel* from = ABitmap->Scan + size_t(y) * ABitmap->Width + ABitmap->X1;
+    std::copy(from, from + run,
+              self->fPixels.begin() + ptrdiff_t(size_t(y) * self->fGeometry.GraphicWidth + ABitmap->X1));
+  }
 }
 
 void TVirtualController::SendCustomChar(const TControllerInterfaceCustomChar* AChar) {

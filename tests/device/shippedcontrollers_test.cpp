@@ -130,6 +130,39 @@ TEST_F(TShippedControllers, TerminalDrawsTextAndPixels) {
   device.Unload(true);
 }
 
+TEST_F(TShippedControllers, TerminalPaintsOnlyTheCellsOfARefreshRectangle) {
+  Install(PIXMORA_APP_DIR "/controller/terminal/libterminal.so",
+          "controller/terminal/libterminal.so");
+  const QString screen = fTemp.path() + "/screen.txt";
+  WriteSettings(AppFolder() + "/controller/terminal",
+                "text = 0x0\ngraphic = 8x4\noutput = " + screen + "\n");
+  TOutputDevice device;
+  ASSERT_TRUE(LoadForUse(device, "terminal", nullptr, "libterminal.so"));
+  device.Init();
+  const TControllerInterfaceBitmapPixel white{255, 255, 255, 0}, black{0, 0, 0, 0};
+  std::vector<TControllerInterfaceBitmapPixel> frame(8 * 4, black);
+  auto send = [&](uint32_t AX1, uint32_t AY1, uint32_t AX2, uint32_t AY2) {
+    device.SendBitmap({sizeof(TControllerInterfaceBitmap), frame.data(), 8, 4, AX1, AY1, AX2, AY2});
+    return ReadAll(screen);
+  };
+  const QString first = send(0, 0, 7, 3);
+  ASSERT_EQ(TerminalScreen(first).size(), 2) << first.toStdString();
+
+  // Two pixels change, in the second line of cells: only that run of cells is written.
+  frame[3 * 8 + 5] = white;
+  frame[2 * 8 + 6] = white;
+  const QString changed = send(5, 2, 6, 3);
+  EXPECT_EQ(changed.mid(first.size()), QString::fromUtf16(u"\x1b[2;6H\u2584\u2580"));
+  EXPECT_EQ(TerminalScreen(changed)[1], QString::fromUtf16(u"     \u2584\u2580 "));
+  // A rectangle whose pixels did not change writes nothing.
+  EXPECT_EQ(send(0, 0, 7, 3), changed);
+  // A rectangle past the edge is cut to the picture.
+  frame[7] = white;
+  const QString edge = send(7, 0, 100, 100);
+  EXPECT_EQ(TerminalScreen(edge)[0], QString::fromUtf16(u"       \u2580"));
+  device.Unload(true);
+}
+
 TEST_F(TShippedControllers, PixmoractlListsTheControllers) {
   QProcess process;
   process.start(PIXMORA_APP_DIR "/pixmoractl",

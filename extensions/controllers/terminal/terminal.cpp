@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "terminalpainter.h"
@@ -50,15 +51,40 @@ class TTerminalDisplay : public TVirtualDisplay {
   void SendBitmap(const TControllerInterfaceBitmap* ABitmap) override {
     if (!ABitmap->Scan) return;
     const size_t count = size_t(ABitmap->Width) * ABitmap->Height;
-    // The same pixels again leave what the terminal shows as it is.
     if (fPicture.Width != ABitmap->Width || fPicture.Height != ABitmap->Height ||
-        fPicture.Pixels.size() != count ||
-        !std::equal(ABitmap->Scan, ABitmap->Scan + count, fPicture.Pixels.begin(), SamePixel))
+        fPicture.Pixels.size() != count) {
       fShownBesideText = false;
-    fPicture.Width = ABitmap->Width;
-    fPicture.Height = ABitmap->Height;
-    fPicture.Pixels.assign(ABitmap->Scan, ABitmap->Scan + count);
-    Paint();
+      fPicture.Width = ABitmap->Width;
+      fPicture.Height = ABitmap->Height;
+      fPicture.Pixels.assign(ABitmap->Scan, ABitmap->Scan + count);
+      Paint();
+      return;
+    }
+    if (count == 0) return;
+    // Only the rectangle is new: its rows are compared and copied, and the
+    // cells that show it painted again. The same pixels again leave what the
+    // terminal shows as it is.
+    const uint32_t x1 = std::min(ABitmap->X1, ABitmap->Width - 1);
+    const uint32_t x2 = std::min(ABitmap->X2, ABitmap->Width - 1);
+    const uint32_t y1 = std::min(ABitmap->Y1, ABitmap->Height - 1);
+    const uint32_t y2 = std::min(ABitmap->Y2, ABitmap->Height - 1);
+    bool changed = false;
+    for (uint32_t y = y1; x1 <= x2 && y <= y2; ++y) {
+      const size_t start = size_t(y) * ABitmap->Width + x1;
+      const size_t end = size_t(y) * ABitmap->Width + x2 + 1;
+      auto shown = fPicture.Pixels.begin() + std::ptrdiff_t(start);
+      if (std::equal(ABitmap->Scan + start, ABitmap->Scan + end, shown, SamePixel)) continue;
+      changed = true;
+      std::copy(ABitmap->Scan + start, ABitmap->Scan + end, shown);
+    }
+    if (!changed) {
+      Paint();
+      return;
+    }
+    if (!PaintBitmapRectangle(x1, y1, x2, y2)) {
+      fShownBesideText = false;
+      Paint();
+    }
   }
 
   void SendCustomChar(const TControllerInterfaceCustomChar* AChar) override {
@@ -68,13 +94,38 @@ class TTerminalDisplay : public TVirtualDisplay {
   }
 
  private:
-  void Paint() {
-    if (!fFile || !fOutputEnabled) return;
+  // What the picture's look depends on beside what was sent.
+  void TakeSettings() {
     fPicture.CustomCharCount = fSettings.CustomCharCount;
     fPicture.CustomChars = &fCustomChars;
     fPicture.Color = fSettings.Color;
     fPicture.Inverted = fInvertedOutput;
     fPicture.Dimmed = fSettings.BacklightSteps > 0 && !fBacklightOn;
+  }
+
+  // Paints the cells of a rectangle of pixels that changed, when the terminal
+  // shows the picture as it was in everything else; false when it does not
+  // (the whole picture must be painted).
+  bool PaintBitmapRectangle(uint32_t AX1, uint32_t AY1, uint32_t AX2, uint32_t AY2) {
+    if (!fFile || !fOutputEnabled) return false;
+    TakeSettings();
+    if (!fPainted || !fShownBesideText || !(fShownShape == ShapeOf(fPicture)) ||
+        fShownBitmapWidth != fPicture.Width || fShownBitmapHeight != fPicture.Height)
+      return false;
+    std::string out;
+    // The text may have changed unseen while the output was off.
+    PaintTextChanges(fPicture, fShownText, fShown, out);
+    fShownText = fPicture.Text;
+    PaintBitmapChanges(fPicture, AX1, AY1, AX2, AY2, fShown, out);
+    if (out.empty()) return true;
+    std::fputs(out.c_str(), fFile);
+    std::fflush(fFile);
+    return true;
+  }
+
+  void Paint() {
+    if (!fFile || !fOutputEnabled) return;
+    TakeSettings();
     std::string out;
     if (fPainted && fShownBesideText && fShownShape == ShapeOf(fPicture)) {
       // Only the text can differ: the cells of changed characters are made anew.
@@ -87,6 +138,10 @@ class TTerminalDisplay : public TVirtualDisplay {
       }
       fShown = std::move(cells);
       fShownBesideText = true;
+      const bool bitmap = fPicture.Width > 0 && fPicture.Height > 0 &&
+                          fPicture.Pixels.size() == size_t(fPicture.Width) * fPicture.Height;
+      fShownBitmapWidth = bitmap ? fPicture.Width : 0;
+      fShownBitmapHeight = bitmap ? fPicture.Height : 0;
     }
     fShownText = fPicture.Text;
     fShownShape = ShapeOf(fPicture);
@@ -132,6 +187,9 @@ class TTerminalDisplay : public TVirtualDisplay {
   bool fShownBesideText = false;
   std::vector<TControllerInterfaceTextCharacter> fShownText;
   TTextShape fShownShape;
+  // The size of the graphic frame whose cells end fShown; 0 without one.
+  uint32_t fShownBitmapWidth = 0;
+  uint32_t fShownBitmapHeight = 0;
   std::FILE* fFile = nullptr;
 };
 

@@ -183,23 +183,23 @@ void CustomCharCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
   }
 }
 
-void BitmapCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
+// The half-block cell that shows the pixels AX, AY and AX, AY + 1.
+std::string BitmapCell(const TTerminalPicture& APicture, uint32_t AX, uint32_t AY) {
   const TControllerInterfaceBitmapPixel black{};
+  const TControllerInterfaceBitmapPixel& top = APicture.Pixels[size_t(AY) * APicture.Width + AX];
+  const TControllerInterfaceBitmapPixel& bottom =
+      AY + 1 < APicture.Height ? APicture.Pixels[size_t(AY + 1) * APicture.Width + AX] : black;
+  if (APicture.Color) return Rgb("38", top) + Rgb("48", bottom) + "\u2580" + Reset;
+  bool a = IsLit(top) != APicture.Inverted;
+  bool b = (AY + 1 < APicture.Height && IsLit(bottom)) != APicture.Inverted;
+  return HalfBlock(a, b);
+}
+
+void BitmapCells(const TTerminalPicture& APicture, TTerminalCells& ACells) {
   for (uint32_t y = 0; y < APicture.Height; y += 2) {
     std::vector<std::string> line;
     line.reserve(APicture.Width);
-    for (uint32_t x = 0; x < APicture.Width; ++x) {
-      const TControllerInterfaceBitmapPixel& top = APicture.Pixels[size_t(y) * APicture.Width + x];
-      const TControllerInterfaceBitmapPixel& bottom =
-          y + 1 < APicture.Height ? APicture.Pixels[size_t(y + 1) * APicture.Width + x] : black;
-      if (APicture.Color) {
-        line.push_back(Rgb("38", top) + Rgb("48", bottom) + "\u2580" + Reset);
-      } else {
-        bool a = IsLit(top) != APicture.Inverted;
-        bool b = (y + 1 < APicture.Height && IsLit(bottom)) != APicture.Inverted;
-        line.emplace_back(HalfBlock(a, b));
-      }
-    }
+    for (uint32_t x = 0; x < APicture.Width; ++x) line.push_back(BitmapCell(APicture, x, y));
     ACells.push_back(std::move(line));
   }
 }
@@ -237,6 +237,33 @@ bool PaintTerminalChanges(const TTerminalCells& APrevious, const TTerminalCells&
     }
   }
   return true;
+}
+
+void PaintBitmapChanges(const TTerminalPicture& APicture, uint32_t AX1, uint32_t AY1, uint32_t AX2,
+                        uint32_t AY2, TTerminalCells& AShown, std::string& AOut) {
+  const size_t bitmapLines = (size_t(APicture.Height) + 1) / 2;
+  if (AShown.size() < bitmapLines || AX1 > AX2 || AY1 > AY2 || AX2 >= APicture.Width ||
+      AY2 >= APicture.Height)
+    return;
+  const size_t firstLine = AShown.size() - bitmapLines;
+  for (uint32_t y = AY1 & ~1u; y <= AY2; y += 2) {
+    const size_t lineIndex = firstLine + y / 2;
+    std::vector<std::string>& line = AShown[lineIndex];
+    if (line.size() != APicture.Width) return;
+    bool inRun = false;
+    for (uint32_t x = AX1; x <= AX2; ++x) {
+      std::string cell = BitmapCell(APicture, x, y);
+      std::string& before = line[x];
+      if (cell == before) {
+        inRun = false;
+        continue;
+      }
+      if (!inRun) MoveTo(lineIndex, x, AOut);
+      AOut += cell;
+      before = std::move(cell);
+      inRun = true;
+    }
+  }
 }
 
 void PaintTextChanges(const TTerminalPicture& APicture,

@@ -38,6 +38,13 @@ TTerminalCells TerminalCells(const TTerminalPicture& APicture);
 // False when the shapes differ (the whole picture must be painted).
 bool PaintTerminalChanges(const TTerminalCells& APrevious, const TTerminalCells& ANext,
                           std::string& AOut);
+// The same for a picture whose pixels alone may differ from what AShown was
+// made from, and only in the rectangle AX1, AY1 to AX2, AY2 (inclusive,
+// inside the picture): the half-block cells that show those pixels are made
+// anew, and those that changed are written and replaced in AShown, whose last
+// lines are the graphic frame.
+void PaintBitmapChanges(const TTerminalPicture& APicture, uint32_t AX1, uint32_t AY1, uint32_t AX2,
+                        uint32_t AY2, TTerminalCells& AShown, std::string& AOut);
 // The same for a picture whose text alone may differ from AShownText, the text
 // AShown was made from (same shape, attributes, custom characters and pixels):
 // only the text cells whose character or underline changed are made anew;
