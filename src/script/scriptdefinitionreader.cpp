@@ -56,9 +56,10 @@ TScriptBaseFunctionParameterModeSet ReadModeSet(const QDomElement& AElement) {
   if (!AElement.hasAttribute(QStringLiteral("Mode"))) return DefaultModeSet;
   QString text = AElement.attribute(QStringLiteral("Mode")).trimmed();
   if (text.startsWith(u'[') && text.endsWith(u']')) text = text.mid(1, text.size() - 2);
+  // Compiled once: every entry and parameter has a mode set.
+  static const QRegularExpression Separators(QStringLiteral("[,\\s]+"));
   TScriptBaseFunctionParameterModeSet modes;
-  for (const QString& name :
-       text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
+  for (const QString& name : text.split(Separators, Qt::SkipEmptyParts))
     modes.Include(EnumFromName<TScriptBaseFunctionParameterMode>(name, ModeNames));
   return modes;
 }

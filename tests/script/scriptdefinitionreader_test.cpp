@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "platform/xmllimits.h"
 #include "script/scriptenginetree.h"
 #include "script/scriptlibrarybinding.h"
 
@@ -270,6 +271,17 @@ TEST_F(ScriptDefinitionReader, MalformedInputEndsTheReadingKeepingWhatCameBefore
   EXPECT_EQ(fTree.LeafCount(), before);
   EXPECT_TRUE(fTree.ReadFromXML(&fApplication, nullptr, nullptr, nullptr,
                                 fDir.filePath(QStringLiteral("missing.xml")), {}));
+
+  // Elements nested past the limit refuse the whole file, also the entries before them.
+  QString deep;
+  for (int i = 0; i < pixmora::platform::MaxXmlDepth; ++i)
+    deep = QStringLiteral("<Branch>") + deep + QStringLiteral("</Branch>");
+  EXPECT_FALSE(Read(Doc(
+      R"(<Element Type="etScriptBlock"><EvaluationString>#Before</EvaluationString></Element>
+         <Element Type="etScriptBlock"><FunctionTree>)" +
+      deep + "</FunctionTree></Element>")));
+  EXPECT_EQ(fTree.Find(u"#Before"), nullptr);
+  EXPECT_EQ(fTree.LeafCount(), before);
 }
 
 TEST_F(ScriptDefinitionReader, WithoutTheApplicationNoNamesAreBound) {
