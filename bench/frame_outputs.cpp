@@ -94,8 +94,7 @@ void RunCollection(const QString& ACollection, const QString& ADisplay, const QS
       for (const QString& row : controller.Rows()) rows.append(row);
       QJsonArray rects;
       for (const TControllerInterfaceBitmap& bitmap : controller.BitmapsSent())
-        rects.append(
-            QJsonArray{int(bitmap.X1), int(bitmap.Y1), int(bitmap.X2), int(bitmap.Y2)});
+        rects.append(QJsonArray{int(bitmap.X1), int(bitmap.Y1), int(bitmap.X2), int(bitmap.Y2)});
       QJsonObject customChars;
       for (const auto& [position, bits] : controller.CustomCharsSent())
         customChars.insert(QString::number(position), bits);

@@ -176,9 +176,11 @@ void TVirtualController::SendBitmap(const TControllerInterfaceBitmap* ABitmap) {
   // The rectangle row by row, each row one run of pixels.
   const size_t run = size_t(std::min(ABitmap->X2, width - 1)) - ABitmap->X1 + 1;
   for (uint32_t y = ABitmap->Y1; y <= ABitmap->Y2 && y < height; ++y) {
-    const TControllerInterfaceBitmapPixel* from = ABitmap->Scan + size_t(y) * ABitmap->Width + ABitmap->X1;
-    std::copy(from, from + run,
-              self->fPixels.begin() + ptrdiff_t(size_t(y) * self->fGeometry.GraphicWidth + ABitmap->X1));
+    const TControllerInterfaceBitmapPixel* from =
+        ABitmap->Scan + size_t(y) * ABitmap->Width + ABitmap->X1;
+    std::copy(
+        from, from + run,
+        self->fPixels.begin() + ptrdiff_t(size_t(y) * self->fGeometry.GraphicWidth + ABitmap->X1));
   }
 }
 

@@ -18,11 +18,10 @@ bool TSystemInformation::GetMemoryStatus(TMemoryStatus& AStatus) {
     TMemoryStatus status;
     status.TotalKB = info[TMemInfoFigures::MemTotal];
     // Kernels before 3.14 do not estimate the available memory.
-    status.AvailableKB =
-        info.Present[TMemInfoFigures::MemAvailable]
-            ? info[TMemInfoFigures::MemAvailable]
-            : info[TMemInfoFigures::MemFree] + info[TMemInfoFigures::Buffers] +
-                  info[TMemInfoFigures::Cached];
+    status.AvailableKB = info.Present[TMemInfoFigures::MemAvailable]
+                             ? info[TMemInfoFigures::MemAvailable]
+                             : info[TMemInfoFigures::MemFree] + info[TMemInfoFigures::Buffers] +
+                                   info[TMemInfoFigures::Cached];
     status.AvailableKB = std::min(status.AvailableKB, status.TotalKB);
     status.SwapTotalKB = info[TMemInfoFigures::SwapTotal];
     status.SwapFreeKB = std::min(info[TMemInfoFigures::SwapFree], status.SwapTotalKB);

@@ -48,7 +48,8 @@ void ForEachLine(const QByteArray& AText, F&& AVisit) {
 // after the other as views into the line.
 class TFieldReader {
  public:
-  explicit TFieldReader(QByteArrayView ALine) : fPosition(ALine.data()), fEnd(fPosition + ALine.size()) {}
+  explicit TFieldReader(QByteArrayView ALine)
+      : fPosition(ALine.data()), fEnd(fPosition + ALine.size()) {}
   bool Next(QByteArrayView& AField) {
     while (fPosition < fEnd && (*fPosition == ' ' || *fPosition == '\t')) ++fPosition;
     if (fPosition == fEnd) return false;

@@ -91,8 +91,8 @@ TEST(SystemTexts, InPlaceReadersAgreeWithTheWholeReaders) {
       "MemTotal:  100 kB\nMemTotal: 200 kB\nMemFree:\nBuffers: x kB\n Cached : 7\n",
       "SwapTotal:12\nSwapFree:\t13 kB\r\n:5\nMemAvailable: 99999999999999999999 kB\n",
   };
-  const char* const names[] = {"MemTotal",  "MemFree",   "MemAvailable", "Buffers",
-                               "Cached",    "SwapTotal", "SwapFree"};
+  const char* const names[] = {"MemTotal", "MemFree",   "MemAvailable", "Buffers",
+                               "Cached",   "SwapTotal", "SwapFree"};
   for (const QByteArray& text : texts) {
     const TProcStat whole = ParseProcStat(text);
     TProcessorTimes total;

@@ -5,8 +5,8 @@
 // only the cells that changed are written.
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "terminalpainter.h"
