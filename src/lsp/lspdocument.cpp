@@ -96,10 +96,19 @@ void TLspDocument::ReadLayout() {
     TLspScreen screen;
     screen.Title = data->title;
     screen.FirstLine = data->FirstLine - 1;
+    // Its //ScreenDef is three lines up, unless the file ended before the script.
     screen.DefinitionLine = screen.FirstLine - 3;
+    if (screen.DefinitionLine < 0 || lines.at(screen.DefinitionLine) != ScreenDefLine) {
+      screen.DefinitionLine = std::min(screen.FirstLine, int(lines.size())) - 1;
+      while (screen.DefinitionLine > 0 && lines.at(screen.DefinitionLine) != ScreenDefLine)
+        --screen.DefinitionLine;
+    }
     // An empty script ends at once with its //EndDef.
     const bool empty = screen.FirstLine < lines.size() && lines.at(screen.FirstLine) == EndDefLine;
     screen.LineCount = empty ? 0 : int(data->cfg.count(QStringLiteral("\r\n"))) + 1;
+    // A file that ends inside a screen's first lines leaves it no script.
+    screen.LineCount =
+        std::clamp(screen.LineCount, 0, std::max(0, int(lines.size()) - screen.FirstLine));
     const int after = screen.FirstLine + screen.LineCount;
     if (after < lines.size() && lines.at(after) == EndDefLine) screen.EndLine = after;
     for (int line = std::max(0, screen.DefinitionLine); line <= screen.LastLine(); ++line)
@@ -182,7 +191,9 @@ void TLspDocument::ReadBlocks(TLspScreen& AScreen) {
           TLspBlock block;
           block.Name = keyword.Name;
           block.Begin = {line, int(at)};
-          block.End = {AScreen.LastLine(), 0};
+          // A block not closed runs to the end of the screen.
+          const int last = std::min(AScreen.LastLine(), int(fLines.size()) - 1);
+          block.End = {last, int(fLines.at(last).size())};
           open.push_back(AScreen.Blocks.size());
           AScreen.Blocks.push_back(block);
         } else if (text.mid(at).startsWith(keyword.End) &&

@@ -413,8 +413,18 @@ QJsonArray TLspServer::Diagnostics(const TLspDocument& ADocument) {
     }
     ++count;
     const QString line = ALine < ADocument.Lines().size() ? ADocument.Lines().at(ALine) : QString();
-    // The name the problem stands at, or the line's text when it stands at its end.
+    // The check places a problem of a call just after its "(": the diagnostic
+    // goes to the call's "%" and name.
     int begin = std::clamp(AColumn, 0, int(line.size()));
+    for (int at = begin - 1; at >= 0; --at) {
+      const QChar c = line.at(at);
+      if (c == u'%') {
+        begin = at;
+        break;
+      }
+      if (!TLspDocument::IsNameCharacter(c) && !(c == u'(' && at == begin - 1)) break;
+    }
+    // The name the problem stands at, or the line's text when it stands at its end.
     int end = begin;
     if (end < line.size() && (line.at(end) == u'%' || line.at(end) == u'#')) ++end;
     while (end < line.size() && TLspDocument::IsNameCharacter(line.at(end))) ++end;

@@ -90,16 +90,15 @@ TEST(Neovim, ShowsDiagnosticsAndCompletesWithTheDocumentedSetUp) {
     environment.insert(variable, folder.path());
   environment.insert("PIXMORA_LSP_OUT", folder.filePath("out.txt"));
   process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
   process.setWorkingDirectory(folder.path());
   process.start(nvim, {"--headless", "-n", "-i", "NONE", "-u", folder.filePath("init.lua"), "-c",
                        "luafile " + folder.filePath("driver.lua"), collection});
-  ASSERT_TRUE(process.waitForFinished(NeovimTimeout))
-      << process.readAllStandardError().toStdString();
+  ASSERT_TRUE(process.waitForFinished(NeovimTimeout));
   const QString out = ReadText(folder.filePath("out.txt"));
   const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
   // The unknown function of line 11, column 26 (1-based), as an error.
-  EXPECT_TRUE(lines.contains("diagnostic 11:26 error Unknown function (Foo)"))
-      << out.toStdString() << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(lines.contains("diagnostic 11:26 error Unknown function (Foo)")) << out.toStdString();
   // The first built-ins of the Str family, by name.
   const QStringList completions = lines.filter(QRegularExpression("^completion "));
   EXPECT_EQ(completions.size(), 5) << out.toStdString();
