@@ -14,6 +14,7 @@
 
 #include "script/scriptcompletion.h"
 #include "script/scriptenginetree.h"
+#include "script/scriptparser.h"
 #include "shell/offlinerenderer.h"
 
 namespace {
@@ -413,16 +414,23 @@ QJsonArray TLspServer::Diagnostics(const TLspDocument& ADocument) {
     }
     ++count;
     const QString line = ALine < ADocument.Lines().size() ? ADocument.Lines().at(ALine) : QString();
-    // The check places a problem of a call just after its "(": the diagnostic
-    // goes to the call's "%" and name.
+    // The check places a problem of a call somewhere in its arguments: the
+    // diagnostic goes to the "%" and name of the call still open there.
     int begin = std::clamp(AColumn, 0, int(line.size()));
-    for (int at = begin - 1; at >= 0; --at) {
-      const QChar c = line.at(at);
-      if (c == u'%') {
-        begin = at;
-        break;
+    if (begin >= line.size() || line.at(begin) != u'%') {
+      int depth = 0;
+      for (int at = begin - 1; at >= 0; --at) {
+        const QChar c = line.at(at);
+        if (c == TScriptParser::StringDelimiter) break;
+        if (c == u')') {
+          ++depth;
+        } else if (c == u'(' && depth > 0) {
+          --depth;
+        } else if (c == u'%' && depth == 0) {
+          begin = at;
+          break;
+        }
       }
-      if (!TLspDocument::IsNameCharacter(c) && !(c == u'(' && at == begin - 1)) break;
     }
     // The name the problem stands at, or the line's text when it stands at its end.
     int end = begin;
