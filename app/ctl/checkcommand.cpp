@@ -10,24 +10,6 @@
 
 namespace {
 
-// One error line "row,type#Row row - text" taken apart.
-struct TCheckProblem {
-  int Row = 0;  // 1-based, in the screen's script
-  bool Error = true;
-  QString Text;
-};
-
-TCheckProblem ParseErrorLine(const QString& ALine) {
-  TCheckProblem problem;
-  const qsizetype comma = ALine.indexOf(u',');
-  const qsizetype hash = ALine.indexOf(u'#');
-  problem.Row = ALine.left(comma).toInt();
-  if (comma >= 0 && hash > comma) problem.Error = ALine.mid(comma + 1, hash - comma - 1) != u"1";
-  const qsizetype dash = ALine.indexOf(QStringLiteral(" - "), hash);
-  problem.Text = dash >= 0 ? ALine.mid(dash + 3) : ALine.mid(hash + 1);
-  return problem;
-}
-
 int Usage(QTextStream& AError, const QString& AProblem) {
   AError << "pixmoractl check: " << AProblem << Qt::endl
          << "usage: pixmoractl check FILE.sd [--screen N|TITLE] [--lines]" << Qt::endl;
@@ -85,7 +67,7 @@ int RunCheck(const QStringList& AArguments) {
   for (const int index : screens) {
     const TScreenData& screen = *renderer.Screens().Screen(index);
     for (const QString& line : renderer.Check(index)) {
-      const TCheckProblem problem = ParseErrorLine(line);
+      const TScriptProblem problem = ParseScriptErrorLine(line);
       (problem.Error ? errors : otherProblems) += 1;
       if (rawLines) {
         out << line << '\n';

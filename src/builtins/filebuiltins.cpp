@@ -139,6 +139,9 @@ QString EvaluateWriteFile(TPixmoraClass& AEngine, QStringView& tmp, bool spaces,
   const bool append = call.Next() == QLatin1String("1");
   const QString listName = call.Next();
   const QString variableName = call.AtEnd() ? QString() : call.TakeRest();
+  // The script check (also the one an editor runs while a name is still being
+  // typed) writes no file.
+  if (AEngine.Interpreter().ErrorCheckRunning) return call.Finish();
   const TScriptList* list = AEngine.ScriptEngineTree().Find<TScriptList>(listName);
   const bool written = WriteListToFile(filename, append, list ? &list->List() : nullptr);
   if (!variableName.isEmpty())

@@ -82,6 +82,8 @@ QString EvaluateSendMessage(TPixmoraClass& AEngine, QStringView& tmp, bool space
     request.WParam = ReadInteger64SoFar(AEngine, first);
     request.LParam = ReadInteger64SoFar(AEngine, second);
   }
+  // The script check sends nothing to other programs.
+  if (AEngine.Interpreter().ErrorCheckRunning) return call.Finish(QStringLiteral("-1"));
   int64_t answer = 0;
   if (pixmora::platform::SendLocalWindowMessage(className, title, request, answer) !=
       pixmora::platform::smrAnswered)
@@ -147,6 +149,8 @@ QString EvaluateSendPacket(TPixmoraClass& AEngine, QStringView& tmp, bool spaces
   const QString data = call.TakeRest();
   if (protocol != u"TCP" && protocol != u"UDP") return call.Finish(PacketFailed);
   if (port < 0 || port > 65535) return call.Finish(PacketFailed);
+  // The script check sends nothing over the network.
+  if (AEngine.Interpreter().ErrorCheckRunning) return call.Finish(QString());
   if (protocol == u"TCP") return call.Finish(SendTcpPacket(host, quint16(port), timeout, data));
   return call.Finish(SendUdpPacket(host, quint16(port), timeout, data));
 }

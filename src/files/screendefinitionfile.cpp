@@ -43,6 +43,28 @@ void ReadScriptText(TTextLineReader& AReader, TScreenData& AScreen, const QStrin
 
 }  // namespace
 
+void ReadScreenDefinitions(const QStringList& ALines, TScreenConfig& AScreens,
+                           const QString& AFilename, QStringList* AWarnings) {
+  AScreens.Clear();
+  AScreens.screenconfigname.clear();
+  TTextLineReader reader(ALines);
+  while (!reader.Eof()) {
+    QString line;
+    while (line != ScreenDefLine && !reader.Eof()) {
+      line = reader.ReadLn();
+      if (line.contains(QLatin1String("ID"))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        AScreens.screenconfigname = equals >= 0 ? line.mid(equals + 1) : line;
+      }
+    }
+    if (reader.Eof()) break;
+    TScreenData* screen = AScreens.Append();
+    screen->title = reader.ReadLn().mid(TitlePrefixLength);
+    screen->speccharfile = ToInternalPath(reader.ReadLn().mid(SpecCharFilePrefixLength));
+    ReadScriptText(reader, *screen, AFilename, AWarnings);
+  }
+}
+
 bool LoadScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
                            const QString& AScriptFolder, QString* AErrorMessage,
                            QStringList* AWarnings) {
@@ -63,22 +85,7 @@ bool LoadScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
     return false;
   }
 
-  TTextLineReader reader(lines);
-  while (!reader.Eof()) {
-    QString line;
-    while (line != ScreenDefLine && !reader.Eof()) {
-      line = reader.ReadLn();
-      if (line.contains(QLatin1String("ID"))) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        AScreens.screenconfigname = equals >= 0 ? line.mid(equals + 1) : line;
-      }
-    }
-    if (reader.Eof()) break;
-    TScreenData* screen = AScreens.Append();
-    screen->title = reader.ReadLn().mid(TitlePrefixLength);
-    screen->speccharfile = ToInternalPath(reader.ReadLn().mid(SpecCharFilePrefixLength));
-    ReadScriptText(reader, *screen, filename, AWarnings);
-  }
+  ReadScreenDefinitions(lines, AScreens, filename, AWarnings);
   if (AErrorMessage) AErrorMessage->clear();
   return true;
 }

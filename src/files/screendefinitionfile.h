@@ -25,6 +25,11 @@ bool LoadScreenDefinitions(const QString& AFilename, TScreenConfig& AScreens,
                            const QString& AScriptFolder, QString* AErrorMessage = nullptr,
                            QStringList* AWarnings = nullptr);
 
+// Reads the lines of a collection (as TTextFile::ReadLines gives them) into
+// AScreens by the same rules; AFilename only names the file in AWarnings.
+void ReadScreenDefinitions(const QStringList& ALines, TScreenConfig& AScreens,
+                           const QString& AFilename, QStringList* AWarnings = nullptr);
+
 // What makes AFilename unfit to be opened as a collection, as a sentence for the
 // user ("… is a folder, not a script collection"); empty when nothing does. It
 // looks at the file only: missing, a folder, unreadable, empty, or binary data

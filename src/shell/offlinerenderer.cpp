@@ -1,6 +1,7 @@
 #include "shell/offlinerenderer.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "engine/framecycle.h"
 #include "engine/systemservices.h"
@@ -21,6 +22,17 @@ namespace {
 constexpr uint32_t FirstTick = 1000;
 
 }  // namespace
+
+TScriptProblem ParseScriptErrorLine(const QString& ALine) {
+  TScriptProblem problem;
+  const qsizetype comma = ALine.indexOf(u',');
+  const qsizetype hash = ALine.indexOf(u'#');
+  problem.Row = ALine.left(comma).toInt();
+  if (comma >= 0 && hash > comma) problem.Error = ALine.mid(comma + 1, hash - comma - 1) != u"1";
+  const qsizetype dash = ALine.indexOf(QStringLiteral(" - "), hash);
+  problem.Text = dash >= 0 ? ALine.mid(dash + 3) : ALine.mid(hash + 1);
+  return problem;
+}
 
 TOfflineRenderer::TOfflineRenderer(const QString& AApplicationFolder,
                                    const TVirtualDisplayGeometry& AGeometry,
@@ -107,6 +119,22 @@ bool TOfflineRenderer::LoadCollection(const QString& AFilename, QString& AError,
   return true;
 }
 
+bool TOfflineRenderer::LoadCollectionLines(const QStringList& ALines, const QString& AFilename,
+                                           QString& AError, QStringList* AWarnings) {
+  fEngine->SetScreens(nullptr, QString());
+  const QString filename = QFileInfo(ToInternalPath(AFilename)).absoluteFilePath();
+  QStringList warnings;
+  ReadScreenDefinitions(ALines, fScreens, filename, &warnings);
+  if (AWarnings) *AWarnings = warnings;
+  if (fScreens.Count() == 0) {
+    AError =
+        AFilename + QStringLiteral(" holds no screens; a screen begins with a line //ScreenDef");
+    return false;
+  }
+  fEngine->SetScreens(&fScreens, SeperatePathFromFilename(filename));
+  return true;
+}
+
 int TOfflineRenderer::FindScreen(const QString& AIndexOrTitle) const {
   bool number = false;
   const int index = AIndexOrTitle.toInt(&number);
@@ -138,11 +166,39 @@ void TOfflineRenderer::RunFrame() {
 }
 
 QStringList TOfflineRenderer::Check(int AIndex) {
+  return RunCheck(AIndex, nullptr);
+}
+
+std::vector<TScriptProblem> TOfflineRenderer::CheckProblems(int AIndex) {
+  std::vector<uint32_t> positions;
+  const QStringList lines = RunCheck(AIndex, &positions);
+  const QString script = fScreens.currentscreen ? fScreens.currentscreen->cfg : QString();
+  const QStringList rows = script.split(QStringLiteral("\r\n"));
+  std::vector<TScriptProblem> problems;
+  problems.reserve(size_t(lines.size()));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    TScriptProblem problem = ParseScriptErrorLine(lines.at(i));
+    // The position counts the characters of the script without its line
+    // breaks; the column is what is left of it after the rows before.
+    if (i < qsizetype(positions.size()) && problem.Row >= 1 && problem.Row <= rows.size()) {
+      qsizetype before = 0;
+      for (int row = 0; row < problem.Row - 1; ++row) before += rows.at(row).size();
+      problem.Column = int(std::clamp<qsizetype>(qsizetype(positions[size_t(i)]) - before, 0,
+                                                 rows.at(problem.Row - 1).size()));
+    }
+    problems.push_back(std::move(problem));
+  }
+  return problems;
+}
+
+QStringList TOfflineRenderer::RunCheck(int AIndex, std::vector<uint32_t>* APositions) {
   fFrameClock.start();
   EnterScreen(AIndex);
   const QString script = fScreens.currentscreen ? fScreens.currentscreen->cfg : QString();
   TScriptInterpreter& interpreter = fEngine->Interpreter();
-  interpreter.PositionToLine = [script](uint32_t APosition) {
+  // Each error asks for its line once, in the order of the list.
+  interpreter.PositionToLine = [script, APositions](uint32_t APosition) {
+    if (APositions) APositions->push_back(APosition);
     return PositionToLine(script, APosition);
   };
   interpreter.ErrorCheckRunning = true;

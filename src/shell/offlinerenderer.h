@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "config/configbase.h"
 #include "device/outputdevice.h"
@@ -13,6 +14,18 @@
 #include "engine/pixmoraclass.h"
 #include "files/screendata.h"
 #include "shell/headlessuserinterface.h"
+
+// One problem the script check found in a screen.
+struct TScriptProblem {
+  int Row = 0;        // 1-based, in the screen's script
+  int Column = 0;     // 0-based, in that row
+  bool Error = true;  // else a warning
+  QString Text;       // what is wrong, without the row
+};
+
+// An error line of the check ("row,type#Row row - text") taken apart; the
+// column stays 0.
+TScriptProblem ParseScriptErrorLine(const QString& ALine);
 
 // Runs the real engine against an in-process virtual display, frame after
 // frame, with a clock it drives itself so timed behaviour is reproducible:
@@ -30,6 +43,11 @@ class TOfflineRenderer {
   // Loads a script collection; false with the reason (a missing, empty or
   // binary file, a folder). AWarnings receives the faults the reader recovered from.
   bool LoadCollection(const QString& AFilename, QString& AError, QStringList* AWarnings = nullptr);
+  // Loads a collection from its lines (as an editor holds them); AFilename
+  // names it in warnings and gives the folder that custom-character files are
+  // found in. False when the lines hold no screen.
+  bool LoadCollectionLines(const QStringList& ALines, const QString& AFilename, QString& AError,
+                           QStringList* AWarnings = nullptr);
   // The index of a screen named by its index or its title; -1 when there is none.
   int FindScreen(const QString& AIndexOrTitle) const;
   const TScreenConfig& Screens() const { return fScreens; }
@@ -42,6 +60,8 @@ class TOfflineRenderer {
   // The script check of a screen: composes it once with every block run and
   // nothing sent; the error lines.
   QStringList Check(int AIndex);
+  // The same check with each problem's row and column.
+  std::vector<TScriptProblem> CheckProblems(int AIndex);
 
   // The frame interval of the settings in milliseconds.
   uint32_t FrameInterval() const;
@@ -56,6 +76,7 @@ class TOfflineRenderer {
  private:
   // The 0-based line of the script that a script position lies on.
   static int PositionToLine(const QString& AScript, uint32_t APosition);
+  QStringList RunCheck(int AIndex, std::vector<uint32_t>* APositions);
 
   QTemporaryDir fTemporaryFolder;
   THeadlessUserInterface fUserInterface;

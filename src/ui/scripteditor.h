@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/completion.h"
+#include "script/scriptcompletion.h"
 #include "ui/syntaxcoloring.h"
 
 class TConfigScripting;

@@ -21,15 +21,6 @@ const TSegment HeaderSegment{QStringLiteral("#Header"), QStringLiteral("#EndHead
 const TSegment TextSegment{QStringLiteral("#TextMode"), QStringLiteral("#EndTextMode")};
 const TSegment GfxSegment{QStringLiteral("#GfxMode"), QStringLiteral("#EndGfxMode")};
 
-// Whether ACursor lies after the first ABegin keyword and not after the first
-// AEnd keyword (a block still being written runs to the end of the text).
-bool CursorInside(const QString& AText, int ACursor, const TSegment& ASegment) {
-  const qsizetype begin = AText.indexOf(ASegment.Begin);
-  if (begin < 0 || ACursor < begin + ASegment.Begin.size()) return false;
-  const qsizetype end = AText.indexOf(ASegment.End);
-  return end < 0 || ACursor <= end;
-}
-
 }  // namespace
 
 QColor TSyntaxColoring::ColorFromWord(int AValue) {
@@ -255,11 +246,4 @@ std::vector<int> TSyntaxColoring::MarkPartners(const QString& AText, int ACursor
     for (int pair = 0; pair < pairCount; ++pair)
       if (MarkBackward(AText, ACursor, pair, AProperties, marked)) return marked;
   return marked;
-}
-
-TEditBlockMode TSyntaxColoring::BlockModeAt(const QString& AText, int ACursor) {
-  if (CursorInside(AText, ACursor, GfxSegment)) return ebmGfxMode;
-  if (CursorInside(AText, ACursor, HeaderSegment)) return ebmHeader;
-  if (CursorInside(AText, ACursor, CodeSegment)) return ebmCode;
-  return ebmTextMode;
 }

@@ -6,6 +6,7 @@
 
 #include "config/customconfigurationitem.h"
 #include "device/outputdevice.h"
+#include "script/scriptcompletion.h"
 
 class TConfigSyntaxHighlighting;
 class TConfigSyntaxHighlightingItem;
@@ -23,9 +24,6 @@ struct TCharProperty {
   int Tag2 = 0;
   bool operator==(const TCharProperty&) const = default;
 };
-
-// The block modes the cursor can be in; they index a function's Mode set.
-enum TEditBlockMode { ebmHeader = 0, ebmTextMode = 1, ebmGfxMode = 2, ebmCode = 3 };
 
 // Colours script text by the rules of the language: the areas of the blocks
 // (only the first header, text-mode and graphic-mode block, every code block),
@@ -48,7 +46,9 @@ class TSyntaxColoring {
                                 std::vector<TCharProperty>& AProperties) const;
 
   // The block mode at ACursor, as completion and snippets need it.
-  static TEditBlockMode BlockModeAt(const QString& AText, int ACursor);
+  static TEditBlockMode BlockModeAt(const QString& AText, int ACursor) {
+    return ScriptBlockModeAt(AText, ACursor);
+  }
 
   // A style item resolved against the editor font and background.
   TCharProperty Resolve(const TConfigSyntaxHighlightingItem* AItem, bool AForceStyle,

@@ -106,6 +106,9 @@ TEST_F(FileBuiltins, WriteFileReplacesOrAppendsAndReportsInTheVariable) {
   EXPECT_EQ(Eval("%File.Write(" + Quoted("out.txt") + ", 0, NoList, v)%v()"), "0");
   EXPECT_EQ(Read(Path("out.txt")), "");
   EXPECT_EQ(QDir(fDir.path()).entryList(QDir::Files).size(), 1);
+  // The script check (which an editor runs while the name is being typed) writes nothing.
+  Eval("%File.Write(" + Quoted("checked.txt") + ", 0, L, v)", true);
+  EXPECT_FALSE(QFile::exists(Path("checked.txt")));
 }
 
 TEST_F(FileBuiltins, WriteFileIntoAFolderWithoutWriteAccessLosesNothing) {

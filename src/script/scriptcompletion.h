@@ -5,7 +5,14 @@
 #include <QStringView>
 #include <vector>
 
-#include "ui/syntaxcoloring.h"
+// The block modes a position of a script can be in; they index a function's Mode set.
+enum TEditBlockMode { ebmHeader = 0, ebmTextMode = 1, ebmGfxMode = 2, ebmCode = 3 };
+
+// The block mode at ACursor (a 0-based position of AText): graphic mode after
+// the first "#GfxMode" and not after the first "#EndGfxMode", else the header
+// or a code block by the same rule, else text mode. A block still being
+// written runs to the end of the text.
+TEditBlockMode ScriptBlockModeAt(const QString& AText, int ACursor);
 
 class TScriptEngineElement;
 class TScriptEngineTree;
@@ -22,7 +29,7 @@ struct TCompletionEntry {
   bool ShowParentesis = false;
 };
 
-// What the editor offers while a script is typed: the completion entries
+// What an editor offers while a script is typed: the completion entries
 // after "#", "%" or ".", and the parameter tip of the call being typed. Both
 // read the element registry and nothing else.
 class TCompletion {

@@ -1,4 +1,4 @@
-#include "ui/completion.h"
+#include "script/scriptcompletion.h"
 
 #include <QSet>
 #include <algorithm>
@@ -16,7 +16,32 @@ QStringList TypedLevels(QStringView ATyped) {
   return levels;
 }
 
+struct TSegment {
+  QLatin1StringView Begin;
+  QLatin1StringView End;
+};
+
+// Whether ACursor lies after the first ABegin keyword and not after the first
+// AEnd keyword.
+bool CursorInside(const QString& AText, int ACursor, const TSegment& ASegment) {
+  const qsizetype begin = AText.indexOf(ASegment.Begin);
+  if (begin < 0 || ACursor < begin + ASegment.Begin.size()) return false;
+  const qsizetype end = AText.indexOf(ASegment.End);
+  return end < 0 || ACursor <= end;
+}
+
 }  // namespace
+
+TEditBlockMode ScriptBlockModeAt(const QString& AText, int ACursor) {
+  if (CursorInside(AText, ACursor,
+                   {QLatin1StringView("#GfxMode"), QLatin1StringView("#EndGfxMode")}))
+    return ebmGfxMode;
+  if (CursorInside(AText, ACursor, {QLatin1StringView("#Header"), QLatin1StringView("#EndHeader")}))
+    return ebmHeader;
+  if (CursorInside(AText, ACursor, {QLatin1StringView("#Code"), QLatin1StringView("#EndCode")}))
+    return ebmCode;
+  return ebmTextMode;
+}
 
 std::vector<TCompletionEntry> TCompletion::Entries(QStringView ABefore, QChar ATrigger,
                                                    TEditBlockMode AMode, bool AEditingShownScreen,
