@@ -25,6 +25,8 @@
 
 namespace {
 
+using pixmora::platform::TSpectrumData;
+using pixmora::platform::TWinAmpData;
 using pixmora::platform::WinAmpSpectrumBins;
 
 // Band counts above this are used as this (the level tables hold one more).
@@ -276,11 +278,10 @@ QString EvaluateWinAmpSpectrumAnalyzer(TPixmoraClass& AEngine, QStringView& tmp,
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   TMediaState& media = MediaState();
   if (!media.WAClient.Available()) return call.Finish();
-  uint8_t left[WinAmpSpectrumBins];
-  uint8_t right[WinAmpSpectrumBins];
-  const auto& spectrum = media.WAClient.Data()->Spectrum;
-  std::copy(std::begin(spectrum.Left), std::end(spectrum.Left), left);
-  std::copy(std::begin(spectrum.Right), std::end(spectrum.Right), right);
+  const TSpectrumData spectrum =
+      media.WAClient.Read([](const TWinAmpData& d) { return d.Spectrum; });
+  const uint8_t* left = spectrum.Left;
+  const uint8_t* right = spectrum.Right;
   const TSpectrumArguments a = ReadArguments(AEngine, call);
   media.SpectrumRows.clear();
   if (AEngine.FrameCycle().ChangeInProgress()) return call.Finish();

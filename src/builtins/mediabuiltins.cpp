@@ -58,8 +58,7 @@ QString EvaluateTrackField(TPixmoraClass& AEngine, QStringView& tmp, bool spaces
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   if (!Storage(AEngine).Available()) return call.Finish();
   const int32_t index = ReadTrackIndex(AEngine, call.TakeRest());
-  const TEntryData* entry = Storage(AEngine).PlayListEntry(index);
-  return call.Finish(entry ? Field(*entry) : QString());
+  return call.Finish(Storage(AEngine).ReadEntry(index, Field));
 }
 
 QString Title(const TEntryData& e) {
@@ -116,7 +115,7 @@ QString EvaluatePlayerField(TPixmoraClass& AEngine, QStringView& tmp, bool space
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   if (!Storage(AEngine).Available()) return call.Finish();
   call.TakeRest();
-  return call.Finish(QString::number(Field(*Storage(AEngine).Data())));
+  return call.Finish(QString::number(Storage(AEngine).Read(Field)));
 }
 
 int32_t TrackPos(const TWinAmpData& d) {
@@ -134,7 +133,8 @@ QString EvaluateWinAmpStatus(TPixmoraClass& AEngine, QStringView& tmp, bool spac
   TBuiltinCall call(AEngine.Interpreter(), tmp, spaces, cse, BuiltinArgumentSplit);
   if (!Storage(AEngine).Available()) return call.Finish(QStringLiteral("-1"));
   call.TakeRest();
-  return call.Finish(QString::number(Storage(AEngine).Data()->Status));
+  return call.Finish(
+      QString::number(Storage(AEngine).Read([](const TWinAmpData& d) { return d.Status; })));
 }
 
 // Shuffle and repeat: without an argument the player's state, with one a switch.
@@ -211,18 +211,34 @@ QString EvaluateWinAmpVU(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
   }
   int32_t gain = 1;
   if (!NumberFormat(AEngine).TryTextToInt(gainText, gain)) gain = 1;
-  const TWinAmpData& data = *Storage(AEngine).Data();
-  uint8_t left[pixmora::platform::WinAmpSpectrumBins];
-  uint8_t rightBins[pixmora::platform::WinAmpSpectrumBins];
-  std::copy(std::begin(data.Spectrum.Left), std::end(data.Spectrum.Left), left);
-  std::copy(std::begin(data.Spectrum.Right), std::end(data.Spectrum.Right), rightBins);
+  const pixmora::platform::TSpectrumData spectrum =
+      Storage(AEngine).Read([](const TWinAmpData& d) { return d.Spectrum; });
+  const uint8_t* left = spectrum.Left;
+  const uint8_t* rightBins = spectrum.Right;
   return call.Finish(QString::number(SoundLevel(left, rightBins, gain, leftWeight, rightWeight)));
+}
+
+// A track's cover as the block holds it: its MIME type and bytes.
+struct TCoverBytes {
+  QString MimeType;
+  QByteArray Bytes;
+};
+
+TCoverBytes CoverBytes(const TEntryData& AEntry) {
+  TCoverBytes cover;
+  cover.MimeType = TextField(AEntry.AttachedPictureMimeType);
+  if (cover.MimeType.isEmpty()) return cover;
+  const size_t length = std::min<size_t>(AEntry.AttachedPictureBinaryDataLength,
+                                         pixmora::platform::WinAmpPictureCapacity);
+  cover.Bytes = QByteArray(reinterpret_cast<const char*>(AEntry.AttachedPictureBinaryData),
+                           qsizetype(length));
+  return cover;
 }
 
 // The cover's bytes decoded by its MIME type; a null picture for other types,
 // undecodable data and pictures past MaxCoverPixels.
-QImage DecodeCover(const TEntryData& AEntry) {
-  const QString mime = TextField(AEntry.AttachedPictureMimeType);
+QImage DecodeCover(const TCoverBytes& ACover) {
+  const QString& mime = ACover.MimeType;
   if (mime.isEmpty()) return QImage();
   const char* format = nullptr;
   if (mime == u"image/jpg" || mime == u"image/jpeg" || mime == u"image/pjpeg")
@@ -233,10 +249,7 @@ QImage DecodeCover(const TEntryData& AEntry) {
     format = "BMP";
   else
     return QImage();
-  const size_t length = std::min<size_t>(AEntry.AttachedPictureBinaryDataLength,
-                                         pixmora::platform::WinAmpPictureCapacity);
-  QByteArray bytes(reinterpret_cast<const char*>(AEntry.AttachedPictureBinaryData),
-                   qsizetype(length));
+  QByteArray bytes = ACover.Bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
@@ -257,8 +270,7 @@ QString EvaluateWinAmpAttachedPicture(TPixmoraClass& AEngine, QStringView& tmp, 
   const int32_t maxWidth = ReadIntegerSoFar(AEngine, call.Next());
   const int32_t maxHeight = ReadIntegerSoFar(AEngine, call.TakeRest());
   if (maxWidth <= 0 || maxHeight <= 0) return call.Finish();
-  const TEntryData* entry = Storage(AEngine).PlayListEntry(index);
-  const QImage picture = entry ? DecodeCover(*entry) : QImage();
+  const QImage picture = DecodeCover(Storage(AEngine).ReadEntry(index, &CoverBytes));
   if (picture.isNull()) return call.Finish();
   double width = picture.width();
   double height = picture.height();

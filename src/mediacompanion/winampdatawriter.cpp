@@ -21,8 +21,7 @@ void PutText(char16_t (&AField)[N], const QString& AText) {
 }
 
 template <size_t N>
-void PutBytes(char (&AField)[N], const QString& AText) {
-  QByteArray bytes = AText.toUtf8();
+void PutBytes(char (&AField)[N], const QByteArray& bytes) {
   // Cut at a character boundary so the rest stays valid UTF-8.
   qsizetype length = std::min<qsizetype>(bytes.size(), qsizetype(N) - 1);
   while (length > 0 && length < bytes.size() && (uint8_t(bytes[length]) & 0xC0) == 0x80) --length;
@@ -31,6 +30,27 @@ void PutBytes(char (&AField)[N], const QString& AText) {
 }
 
 }  // namespace
+
+TWinAmpDataWriter::Update::Update(TWinAmpDataWriter& AWriter)
+    : fLock(AWriter.fUpdating), fCounter(AWriter.Counter()) {
+  // Odd: an update is under way. Readers that see it wait; the fence keeps
+  // the writes below from being seen before it.
+  const uint32_t value = __atomic_load_n(fCounter, __ATOMIC_RELAXED);
+  __atomic_store_n(fCounter, value + 1, __ATOMIC_RELAXED);
+  __atomic_thread_fence(__ATOMIC_RELEASE);
+}
+
+TWinAmpDataWriter::Update::~Update() {
+  // Even again, after every write of the update.
+  const uint32_t value = __atomic_load_n(fCounter, __ATOMIC_RELAXED);
+  __atomic_store_n(fCounter, value + 1, __ATOMIC_RELEASE);
+}
+
+uint32_t* TWinAmpDataWriter::Counter() {
+  return &reinterpret_cast<TWinAmpDataSequence*>(static_cast<char*>(fData.Data()) +
+                                                 sizeof(TWinAmpData))
+              ->Counter;
+}
 
 bool TWinAmpDataWriter::Build(QString& AErrorMessage) {
   Close();
@@ -41,13 +61,19 @@ bool TWinAmpDataWriter::Build(QString& AErrorMessage) {
   // The playlist block holds one record, and PlSize says it holds none: the
   // followed players tell their current track only.
   if (!fPlayList.Create(WinAmpBlockName(WinAmpPlayListBlockName), sizeof(TEntryData)) ||
-      !fData.Create(WinAmpBlockName(WinAmpDataBlockName), sizeof(TWinAmpData))) {
+      !fData.Create(WinAmpBlockName(WinAmpDataBlockName),
+                    sizeof(TWinAmpData) + sizeof(TWinAmpDataSequence))) {
     AErrorMessage = fPlayList.IsOpen() ? fData.ErrorText() : fPlayList.ErrorText();
     Close();
     return false;
   }
   Data().Version = WriterLayoutVersion;
   Data().plSize = 0;
+  // Readers look for the counter once it is marked as kept.
+  auto* sequence = reinterpret_cast<TWinAmpDataSequence*>(static_cast<char*>(fData.Data()) +
+                                                          sizeof(TWinAmpData));
+  __atomic_store_n(&sequence->Counter, 0u, __ATOMIC_RELAXED);
+  __atomic_store_n(&sequence->Magic, WinAmpDataSequenceMagic, __ATOMIC_RELEASE);
   return true;
 }
 
@@ -58,13 +84,19 @@ void TWinAmpDataWriter::Close() {
 
 void TWinAmpDataWriter::SetTrack(const TPlayerTrack& ATrack) {
   if (!IsOpen()) return;
+  // Converted before the update, so that it stays short.
+  const QByteArray url = ATrack.Url.toUtf8();
+  const QByteArray title = ATrack.Artist.isEmpty()
+                               ? ATrack.Title.toUtf8()
+                               : (ATrack.Artist + QStringLiteral(" - ") + ATrack.Title).toUtf8();
+  Update update(*this);
   TWinAmpData& d = Data();
   d.Status = ATrack.Status;
   d.tPosition = ATrack.PositionMs;
   d.tCount = ATrack.TrackCount;
   d.tNumber = ATrack.TrackNumber;
   TEntryData& e = d.tData;
-  PutBytes(e.Filename, ATrack.Url);
+  PutBytes(e.Filename, url);
   e.Bitrate = 0;
   e.Channels = 0;
   e.SampleFreq = 0;
@@ -76,11 +108,10 @@ void TWinAmpDataWriter::SetTrack(const TPlayerTrack& ATrack) {
   PutText(e.Artist, ATrack.Artist);
   PutText(e.Title, ATrack.Title);
   PutText(e.Album, ATrack.Album);
-  PutBytes(e.RawTitle, ATrack.Artist.isEmpty()
-                           ? ATrack.Title
-                           : ATrack.Artist + QStringLiteral(" - ") + ATrack.Title);
+  PutBytes(e.RawTitle, title);
   PutText(e.No, ATrack.AlbumTrackNumber);
-  // The length goes to zero first, so a reader never takes old bytes for new.
+  // The length goes to zero first, so that a reader of another writer's kind
+  // (one that ignores the counter) never takes old bytes for new.
   e.AttachedPictureBinaryDataLength = 0;
   const size_t pictureLength =
       std::min<size_t>(size_t(ATrack.Picture.size()), WinAmpPictureCapacity);
@@ -91,19 +122,26 @@ void TWinAmpDataWriter::SetTrack(const TPlayerTrack& ATrack) {
 }
 
 void TWinAmpDataWriter::SetPosition(int32_t APositionMs) {
-  if (IsOpen()) Data().tPosition = APositionMs;
+  if (!IsOpen()) return;
+  Update update(*this);
+  Data().tPosition = APositionMs;
 }
 
 void TWinAmpDataWriter::SetStatus(int32_t AStatus) {
-  if (IsOpen()) Data().Status = AStatus;
+  if (!IsOpen()) return;
+  Update update(*this);
+  Data().Status = AStatus;
 }
 
 void TWinAmpDataWriter::SetSpectrum(const uint8_t* ALeft, const uint8_t* ARight) {
   if (!IsOpen()) return;
+  Update update(*this);
   std::memcpy(Data().Spectrum.Left, ALeft, WinAmpSpectrumBins);
   std::memcpy(Data().Spectrum.Right, ARight, WinAmpSpectrumBins);
 }
 
 void TWinAmpDataWriter::ClearSpectrum() {
-  if (IsOpen()) std::memset(&Data().Spectrum, 0, sizeof(TSpectrumData));
+  if (!IsOpen()) return;
+  Update update(*this);
+  std::memset(&Data().Spectrum, 0, sizeof(TSpectrumData));
 }

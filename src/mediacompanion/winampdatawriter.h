@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/sharedmemory.h"
 #include "platform/winampdata.h"
@@ -24,7 +25,10 @@ struct TPlayerTrack {
 // The writer side of the media blocks: creates both under their names, fills
 // them in place, and removes the names again when closed. Readers map the
 // blocks read-only at any time, so a block is never made shorter while it
-// has its name: a new one is made instead.
+// has its name: a new one is made instead. Every change is one update of the
+// block's update counter (TWinAmpDataSequence), so a reader sees all of it or
+// none of it; the setters may be called from different threads (the sound
+// monitor writes the spectrum), one update at a time.
 class TWinAmpDataWriter {
  public:
   TWinAmpDataWriter() = default;
@@ -45,11 +49,25 @@ class TWinAmpDataWriter {
   void SetSpectrum(const uint8_t* ALeft, const uint8_t* ARight);
   void ClearSpectrum();
 
+  // The block in place, for tests; writes through it bypass the update counter.
   pixmora::platform::TWinAmpData& Data() {
     return *static_cast<pixmora::platform::TWinAmpData*>(fData.Data());
   }
 
  private:
+  // Holds the lock and keeps the counter odd while it lives.
+  class Update {
+   public:
+    explicit Update(TWinAmpDataWriter& AWriter);
+    ~Update();
+
+   private:
+    std::lock_guard<std::mutex> fLock;
+    uint32_t* fCounter;
+  };
+  uint32_t* Counter();
+
+  std::mutex fUpdating;
   pixmora::platform::TSharedMemory fData;
   pixmora::platform::TSharedMemory fPlayList;
 };

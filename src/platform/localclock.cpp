@@ -13,6 +13,11 @@ std::function<QDateTime()>& Source() {
   return source;
 }
 
+std::function<qint64()>& SystemClock() {
+  static std::function<qint64()> clock;
+  return clock;
+}
+
 // The second in which the time zone rules were last read again.
 std::atomic<int64_t> ZoneReadSecond{INT64_MIN};
 
@@ -21,7 +26,7 @@ std::atomic<int64_t> ZoneReadSecond{INT64_MIN};
 // each new second: a change of the machine's time zone shows from the next
 // second on, the same moment the seconds of a clock move.
 QDateTime SystemDateTime() {
-  const qint64 milliseconds = QDateTime::currentMSecsSinceEpoch();
+  const qint64 milliseconds = SystemClock() ? SystemClock()() : QDateTime::currentMSecsSinceEpoch();
   qint64 seconds = milliseconds / 1000;
   qint64 millisecond = milliseconds % 1000;
   if (millisecond < 0) {
@@ -45,6 +50,10 @@ QDateTime CurrentDateTime() {
 
 void SetDateTimeSource(std::function<QDateTime()> ASource) {
   Source() = std::move(ASource);
+}
+
+void SetSystemClockSource(std::function<qint64()> ASource) {
+  SystemClock() = std::move(ASource);
 }
 
 }  // namespace pixmora::platform

@@ -13,4 +13,8 @@ QDateTime CurrentDateTime();
 // returns to the system clock.
 void SetDateTimeSource(std::function<QDateTime()> ASource);
 
+// Tests drive the system clock under the machine's zone rules: milliseconds
+// since 1970 in UTC. An empty function returns to the real clock.
+void SetSystemClockSource(std::function<qint64()> ASource);
+
 }  // namespace pixmora::platform

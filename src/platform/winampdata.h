@@ -81,6 +81,18 @@ struct TWinAmpData {
   int32_t plSize;
 };
 
+// The update counter our writer (pixmora-media) keeps right after the
+// documented layout, in a data block made that much larger; a block of the
+// documented size (another writer) has none. The counter is odd while an
+// update is under way and one more, even, when it ends: a reader copies what
+// it needs between two readings of the same even value, so it never sees a
+// new title with the old artist or a cover of the wrong length.
+struct TWinAmpDataSequence {
+  uint32_t Magic;    // WinAmpDataSequenceMagic when the counter is kept
+  uint32_t Counter;  // read and written atomically
+};
+inline constexpr uint32_t WinAmpDataSequenceMagic = 0x51534D50;  // "PMSQ"
+
 static_assert(offsetof(TEntryData, LastModified) == 0);
 static_assert(offsetof(TEntryData, Filename) == 8);
 static_assert(offsetof(TEntryData, Bitrate) == 264);
@@ -112,5 +124,8 @@ static_assert(offsetof(TWinAmpData, tData) == 20);
 static_assert(offsetof(TWinAmpData, Spectrum) == 266352);
 static_assert(offsetof(TWinAmpData, plSize) == 267504);
 static_assert(sizeof(TWinAmpData) == 267508);
+// The counter follows the block, 4-byte aligned.
+static_assert(sizeof(TWinAmpData) % alignof(uint32_t) == 0);
+static_assert(sizeof(TWinAmpDataSequence) == 8);
 
 }  // namespace pixmora::platform

@@ -1,12 +1,12 @@
 // The performance-counter built-ins and the screen's counter table.
 #include "../platform/systemfixture.h"
-#include "builtinfixture.h"
+#include "../support/scriptfixture.h"
 #include "engine/framecycle.h"
 #include "engine/systemservices.h"
 
 namespace {
 
-class CounterBuiltins : public BuiltinFixture {
+class CounterBuiltins : public ScriptFixture {
  protected:
   CounterBuiltins() {
     System().SetSource(std::make_unique<TFixtureSource>(fTree.Root()));

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "builtinfixture.h"
+#include "../support/scriptfixture.h"
 #include "engine/framecycle.h"
 #include "files/filecache.h"
 
@@ -22,7 +22,7 @@ QByteArray Read(const QString& AFilename) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-class FileBuiltins : public BuiltinFixture {
+class FileBuiltins : public ScriptFixture {
  protected:
   QString Path(const QString& AName) const { return fDir.filePath(AName); }
   QString Quoted(const QString& AName) const { return QLatin1Char('\'') + Path(AName) + "'"; }

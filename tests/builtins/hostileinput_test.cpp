@@ -3,14 +3,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "builtinfixture.h"
+#include "../support/scriptfixture.h"
 #include "render/customcharacters.h"
 #include "render/roweffectset.h"
 #include "render/texteffects.h"
 
 namespace {
 
-class HostileInput : public BuiltinFixture {
+class HostileInput : public ScriptFixture {
  protected:
   QString Nested(const QString& AOpen, const QString& AInner, const QString& AClose, int ADepth) {
     QString text;

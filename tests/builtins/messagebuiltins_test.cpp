@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QUdpSocket>
 
-#include "builtinfixture.h"
+#include "../support/scriptfixture.h"
 #include "config/configbase.h"
 #include "config/configscripting.h"
 #include "messaging/messagecenter.h"
@@ -28,7 +28,7 @@ void EnsureApplication() {
   static QGuiApplication application(argc, argv);
 }
 
-class MessageBuiltins : public BuiltinFixture {
+class MessageBuiltins : public ScriptFixture {
  protected:
   void SetUp() override {
     EnsureApplication();

@@ -1,10 +1,10 @@
 #include <set>
 
-#include "builtinfixture.h"
+#include "../support/scriptfixture.h"
 
 namespace {
 
-class NumberBuiltins : public BuiltinFixture {};
+class NumberBuiltins : public ScriptFixture {};
 
 TEST_F(NumberBuiltins, RootsSquaresAndTrigonometryInTheGeneralFormat) {
   Check({

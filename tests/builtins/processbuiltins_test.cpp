@@ -1,15 +1,16 @@
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "builtinfixture.h"
+#include "../support/scriptfixture.h"
 #include "platform/processes.h"
 
 namespace {
 
 // A copy of sleep under a name no other process on the machine has.
-class ProcessBuiltins : public BuiltinFixture {
+class ProcessBuiltins : public ScriptFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fDir.isValid());
@@ -93,11 +94,15 @@ TEST_F(ProcessBuiltins, ParametersAreSplitLikeACommandLineWithoutAShell) {
   shell.close();
   qunsetenv("PIXMORA_TEST_UNSET");
   Eval("%Process.Execute('/bin/sh', '" + shell.fileName() + " \"a b\" %PIXMORA_TEST_UNSET%;x', 0)");
-  for (int i = 0; i < 300 && !QFile::exists(out); ++i) QThread::msleep(10);
-  QThread::msleep(50);
-  QFile file(out);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll().trimmed(), "a b|%PIXMORA_TEST_UNSET%;x");
+  // The shell writes its one line; waited for until it is there whole.
+  QByteArray written;
+  QDeadlineTimer deadline(10000);
+  while (!written.endsWith('\n') && !deadline.hasExpired()) {
+    QFile file(out);
+    if (file.open(QIODevice::ReadOnly)) written = file.readAll();
+    if (!written.endsWith('\n')) QThread::msleep(10);
+  }
+  EXPECT_EQ(written.trimmed(), "a b|%PIXMORA_TEST_UNSET%;x");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "builtinfixture.h"
+#include "../support/scriptfixture.h"
 
 namespace {
 
-class StringBuiltins : public BuiltinFixture {};
+class StringBuiltins : public ScriptFixture {};
 
 TEST_F(StringBuiltins, CopyClampsStartAndCountAndReadsNumbersSoFar) {
   Check({

@@ -5,14 +5,14 @@
 #include <QTimeZone>
 
 #include "../platform/systemfixture.h"
-#include "builtinfixture.h"
+#include "../support/scriptfixture.h"
 #include "engine/framecycle.h"
 #include "engine/systemservices.h"
 #include "platform/localclock.h"
 
 namespace {
 
-class SystemBuiltins : public BuiltinFixture {
+class SystemBuiltins : public ScriptFixture {
  protected:
   SystemBuiltins() {
     auto source = std::make_unique<TFixtureSource>(fTree.Root());

@@ -128,7 +128,9 @@ TEST(Pixmoractl, ListsAndReadsPerformanceCounters) {
   // This machine's processors.
   run = RunCtl({"counters", "\\Processor(_Total)\\% Processor Time", "--once"});
   ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-  const int load = run.Out.trimmed().toInt();
+  bool isNumber = false;
+  const double load = run.Out.trimmed().toDouble(&isNumber);
+  EXPECT_TRUE(isNumber) << run.Out.toStdString();
   EXPECT_GE(load, 0);
   EXPECT_LE(load, 100);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,13 +60,21 @@ TEST(TLcdprocDemo, PixmoraShowsTheDemonstrationOnLcddAndAfterItsRestart) {
       << server.LastFrame().join("\n").toStdString() << "\n"
       << pixmora.readAll().toStdString();
 
-  // LCDd killed and started again: the screen comes back by itself.
+  // LCDd killed and started again: the screen comes back by itself. Pixmora
+  // notices the loss first (and says so), then finds the new server.
+  QByteArray said = pixmora.readAll();
   server.Stop();
-  QThread::msleep(1500);
+  QElapsedTimer waited;
+  waited.start();
+  while (!said.contains("trying again") && waited.elapsed() < 20000) {
+    pixmora.waitForReadyRead(100);
+    said += pixmora.readAll();
+  }
+  EXPECT_TRUE(said.contains("trying again")) << said.toStdString();
   ASSERT_TRUE(server.Start());
   EXPECT_TRUE(server.WaitForFrameMatching(IsDemoFrame, 20000))
       << server.LastFrame().join("\n").toStdString() << "\n"
-      << pixmora.readAll().toStdString();
+      << (said + pixmora.readAll()).toStdString();
 
   pixmora.terminate();
   EXPECT_TRUE(pixmora.waitForFinished(20000));

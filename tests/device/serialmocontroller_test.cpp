@@ -149,17 +149,20 @@ TEST_F(TSerialController, AnUnpluggedPortComesBack) {
   // itself, with the set-up, the custom character and the whole picture.
   TPseudoTerminal again;
   PointAt(again);
+  const std::string expected =
+      Bytes({254, 'D', 254,  'R',  254,  'T',  254,  'K',  254,  'A',  254, 'X', 254,
+             'N', 0,   0x04, 0x0E, 0x15, 0x04, 0x04, 0x04, 0x04, 0x00, 254, 'F'}) +
+      Position(1, 1) + "HI  " + Position(1, 2) + "  GO";
+  // Everything it sends, which may come in pieces.
   std::string bytes;
   QElapsedTimer waited;
   waited.start();
-  while (bytes.empty() && waited.elapsed() < 5000) {
-    QThread::msleep(50);
+  while (bytes.size() < expected.size() && waited.elapsed() < 5000) {
     device.ReadyToReceive();
-    bytes = again.ReadAll();
+    bytes += again.ReadAll();
+    if (bytes.size() < expected.size()) QThread::msleep(20);
   }
-  EXPECT_EQ(bytes, Bytes({254, 'D', 254,  'R',  254,  'T',  254,  'K',  254,  'A',  254, 'X', 254,
-                          'N', 0,   0x04, 0x0E, 0x15, 0x04, 0x04, 0x04, 0x04, 0x00, 254, 'F'}) +
-                       Position(1, 1) + "HI  " + Position(1, 2) + "  GO");
+  EXPECT_EQ(bytes, expected);
   device.Unload(true);
 }
 

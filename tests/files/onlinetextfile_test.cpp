@@ -5,9 +5,10 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
+#include <atomic>
 
 #include "../fixtures/online/testservers.h"
+#include "../support/testapplication.h"
 #include "files/filecache.h"
 #include "files/filecacheonlinetextfile.h"
 #include "filetestsupport.h"
@@ -77,24 +78,45 @@ TEST_F(OnlineTextFile, FailuresCountAsNotFound) {
 }
 
 TEST_F(OnlineTextFile, BackgroundReadKeepsTheOldLinesUntilItIsDone) {
+  // The clock the time stamps are taken from, moved by the test.
+  std::atomic<uint32_t> now{1000};
+  pixmora::platform::SetTickCountSource([&now] { return now.load(); });
+  struct TClockGuard {
+    ~TClockGuard() { pixmora::platform::SetTickCountSource({}); }
+  } clockGuard;
   TFileCacheOnlineTextFile& item = Add(fServer->Url("counter.txt"));
   ASSERT_TRUE(item.FileFound());
-  const QString first = item.Lines().first();
-  const uint32_t stamp = item.LastReadCallTimeStamp();
+  bool isNumber = false;
+  const int first = item.Lines().first().toInt(&isNumber);
+  ASSERT_TRUE(isNumber) << item.Lines().first().toStdString();
+  EXPECT_EQ(item.LastReadCallTimeStamp(), 1000u);
 
+  now = 5000;
   item.ReadAsynchronous();
-  EXPECT_EQ(item.Lines().first(), first);  // the call that starts it sees the old lines
-  item.ReadAsynchronous();                 // one download at a time
-  QDeadlineTimer deadline(10000);
-  while (item.Reading() && !deadline.hasExpired()) QThread::msleep(10);
-  EXPECT_EQ(item.Lines().first().toInt(), first.toInt() + 1);
-  EXPECT_GE(item.LastReadCallTimeStamp() - stamp, 0u);
+  EXPECT_EQ(item.Lines().first().toInt(), first);  // the call that starts it sees the old lines
+  item.ReadAsynchronous();                         // one download at a time
+  EXPECT_TRUE(RunEventsUntil([&] { return !item.Reading(); }, 10000));
+  EXPECT_EQ(item.Lines().first().toInt(&isNumber), first + 1);
+  EXPECT_TRUE(isNumber) << item.Lines().first().toStdString();
+  // The stamp of the background read is the time its download ended.
+  EXPECT_EQ(item.LastReadCallTimeStamp(), 5000u);
 }
 
 TEST_F(OnlineTextFile, ClearingTheCacheEndsARunningDownload) {
-  TFileCacheOnlineTextFile& slow = Add(fServer->Url("silent.txt"));
+  // A server that takes connections and never answers.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  TFileCacheOnlineTextFile& slow =
+      Add(QStringLiteral("http://127.0.0.1:%1/silent.txt").arg(silent.serverPort()));
   slow.ReadAsynchronous();  // would wait for the background time-out
-  QThread::msleep(100);
+  // The first read's connection, then the background read's: it waits for the answer.
+  int connections = 0;
+  QDeadlineTimer deadline(10000);
+  while (connections < 2 && !deadline.hasExpired()) {
+    silent.waitForNewConnection(100);
+    while (silent.nextPendingConnection()) ++connections;
+  }
+  ASSERT_EQ(connections, 2);
   ASSERT_TRUE(slow.Reading());
   QElapsedTimer timer;
   timer.start();

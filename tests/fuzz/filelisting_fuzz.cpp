@@ -2,7 +2,7 @@
 // names below a scratch folder with a few files and folders.
 #include <QDir>
 
-#include "fuzzsupport.h"
+#include "fuzzengine.h"
 #include "platform/tickcount.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {

@@ -1,5 +1,7 @@
 #pragma once
-// Helpers shared by the fuzz targets.
+// Helpers shared by the fuzz targets. They need Qt Core and Gui only, so a
+// target that includes nothing else links just the layer it reads with; the
+// engine of the targets that evaluate scripts is in fuzzengine.h.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -9,8 +11,6 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
-
-#include "engine/pixmoraclass.h"
 
 // The input as the readers get a text file: UTF-8.
 inline QString FuzzText(const uint8_t* AData, size_t ASize) {
@@ -50,31 +50,4 @@ inline QString FuzzFile(const uint8_t* AData, size_t ASize, const QString& AName
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     file.write(reinterpret_cast<const char*>(AData), qint64(ASize));
   return path;
-}
-
-// Takes the built-ins that reach outside the process (start or end programs,
-// write files, play sounds, send messages or packets) out of an engine, so
-// that a fuzzed script cannot do harm. A target that evaluates scripts calls
-// it once the definitions are read.
-inline void FuzzDisarm(TPixmoraClass& AEngine) {
-  for (const char* name : {"Process.Execute", "Process.Terminate", "File.Write", "Sound.Play",
-                           "Message.Send", "Net.SendPacket", "LCD.Config"}) {
-    if (TScriptEngineElement* element = AEngine.ScriptEngineTree().Find(QString::fromLatin1(name)))
-      AEngine.ScriptEngineTree().Remove(element);
-  }
-  // The hang-up guard stops a block after one second.
-  AEngine.Interpreter().AntiHangUpProtection = true;
-  AEngine.Interpreter().AntiHangUpProtectionDelay = 1;
-}
-
-// An engine with the application's definition files, made once and kept, and
-// disarmed.
-inline TPixmoraClass& FuzzEngine() {
-  static TPixmoraClass* engine = [] {
-    auto* e = new TPixmoraClass(QStringLiteral(PIXMORA_APP_DIR));
-    e->ReadScriptDefinitions();
-    FuzzDisarm(*e);
-    return e;
-  }();
-  return *engine;
 }

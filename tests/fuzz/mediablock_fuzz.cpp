@@ -5,7 +5,7 @@
 
 #include "../support/mediablocks.h"
 #include "device/virtualcontroller.h"
-#include "fuzzsupport.h"
+#include "fuzzengine.h"
 #include "shell/offlinerenderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {

@@ -5,7 +5,7 @@
 
 #include <QDir>
 
-#include "fuzzsupport.h"
+#include "fuzzengine.h"
 #include "plugins/plugincache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {

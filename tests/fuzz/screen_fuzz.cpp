@@ -1,7 +1,7 @@
 // A screen's script (header, text and graphic blocks) through the script
 // check and three frames of the offline renderer, on a display with text and
 // graphic modes.
-#include "fuzzsupport.h"
+#include "fuzzengine.h"
 #include "shell/offlinerenderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {

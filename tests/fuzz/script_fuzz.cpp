@@ -1,5 +1,5 @@
 // Script text through the interpreter, as a block of a screen runs it.
-#include "fuzzsupport.h"
+#include "fuzzengine.h"
 #include "platform/tickcount.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {

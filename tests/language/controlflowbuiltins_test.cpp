@@ -1,9 +1,9 @@
-#include "languagefixture.h"
+#include "../support/scriptfixture.h"
 #include "script/scripttextroutines.h"
 
 namespace {
 
-using ControlFlowBuiltins = LanguageTest;
+using ControlFlowBuiltins = TextBlockFixture;
 
 struct TextCase {
   const char* Text;
@@ -107,20 +107,20 @@ TEST_F(ControlFlowBuiltins, EndlessLoopsAreStoppedByTheAntiHangUpCheck) {
 }
 
 TEST_F(ControlFlowBuiltins, ScriptCheckRunsEveryBlockOnce) {
-  EXPECT_EQ(Check("%If(1 = 1) { %Foo() } Else { %Bar() }"),
+  EXPECT_EQ(CheckErrors("%If(1 = 1) { %Foo() } Else { %Bar() }"),
             (QStringList{"1,0#Row 1 - Function not found (Foo)",
                          "1,0#Row 1 - Function not found (Bar)"}));
-  EXPECT_EQ(Check("%If(1 = 2) { %Foo() }").size(), 1);
-  EXPECT_EQ(Check("%While(%Nope() = 1) { %Foo() }").size(), 2);  // condition and block, once
-  EXPECT_EQ(Check("%While(1 = 1) { %Foo() }").size(), 1);
+  EXPECT_EQ(CheckErrors("%If(1 = 2) { %Foo() }").size(), 1);
+  EXPECT_EQ(CheckErrors("%While(%Nope() = 1) { %Foo() }").size(), 2);  // condition and block, once
+  EXPECT_EQ(CheckErrors("%While(1 = 1) { %Foo() }").size(), 1);
 
-  EXPECT_EQ(Check("%For(i, a, 3) { %Foo() }").size(), 1);
+  EXPECT_EQ(CheckErrors("%For(i, a, 3) { %Foo() }").size(), 1);
   EXPECT_EQ(Value("i"), "0");
-  EXPECT_EQ(Check("%For(j, 5, 2) { %Foo() }").size(), 1);
+  EXPECT_EQ(CheckErrors("%For(j, 5, 2) { %Foo() }").size(), 1);
   EXPECT_EQ(Value("j"), "2");  // the smaller limit
-  EXPECT_EQ(Check("%For(x, 1, 100) { %Foo() }").size(), 1);
+  EXPECT_EQ(CheckErrors("%For(x, 1, 100) { %Foo() }").size(), 1);
 
-  EXPECT_EQ(Check("%For('', 1, 2) { }"),
+  EXPECT_EQ(CheckErrors("%For('', 1, 2) { }"),
             QStringList{"1,1#Row 1 - Could not register the script element "});
 }
 

@@ -1,8 +1,8 @@
-#include "languagefixture.h"
+#include "../support/scriptfixture.h"
 
 namespace {
 
-using ListBuiltins = LanguageTest;
+using ListBuiltins = TextBlockFixture;
 
 TEST_F(ListBuiltins, ChangesByIndex) {
   struct {

@@ -1,8 +1,8 @@
-#include "languagefixture.h"
+#include "../support/scriptfixture.h"
 
 namespace {
 
-using VariableBuiltins = LanguageTest;
+using VariableBuiltins = TextBlockFixture;
 
 TEST_F(VariableBuiltins, TopLevelDefinitionKeepsItsValueFromFrameToFrame) {
   const QString frame = QStringLiteral("%Var.Def(x = 0)%Var.Def(g, Global = 0)%x()%g()");

@@ -149,39 +149,39 @@ TEST_F(MediaCompanion, FollowsTagsTrackChangesAndAPlayerThatQuits) {
   Command(player, QStringLiteral("position 42000000"));
   Command(player, QStringLiteral("status Playing"));
   StartCompanion();
-  ASSERT_TRUE(EvalBecomes("%Player.Status()", "1"));
-  EXPECT_EQ(Eval("%Player.Title()"), u"Ünïcödé ♫ 東京"_qs);
-  EXPECT_EQ(Eval("%Player.Artist()"), u"Anna, Björn"_qs);
-  EXPECT_EQ(Eval("%Player.Album()"), u"Été"_qs);
-  EXPECT_EQ(Eval("%Player.AlbumTrackNumber()"), "7");
-  EXPECT_EQ(Eval("%Player.Year()"), "1999");
-  EXPECT_EQ(Eval("%Player.Filename()"), u"/music/été.ogg"_qs);
-  EXPECT_EQ(Eval("%Player.RawTitle()"), u"Anna, Björn - Ünïcödé ♫ 東京"_qs);
-  EXPECT_EQ(Eval("%Player.TrackLength()"), "200000");
-  EXPECT_EQ(Eval("[%Player.TrackCount()][%Player.TrackNumber()][%Player.TrackType()]"),
-            "[1][1][0]");
-  EXPECT_TRUE(EvalBecomes("%Player.TrackPos()", "42000"));
+  // The whole state, read at once: pixmora-media may publish it in steps.
+  const QString everything = QStringLiteral(
+      "[%Player.Status()][%Player.Title()][%Player.Artist()][%Player.Album()]"
+      "[%Player.AlbumTrackNumber()][%Player.Year()][%Player.Filename()][%Player.RawTitle()]"
+      "[%Player.TrackLength()][%Player.TrackCount()][%Player.TrackNumber()]"
+      "[%Player.TrackType()][%Player.TrackPos()]");
+  EXPECT_TRUE(EvalBecomes(everything,
+                          u"[1][Ünïcödé ♫ 東京][Anna, Björn][Été][7][1999]"
+                          u"[/music/été.ogg][Anna, Björn - Ünïcödé ♫ 東京]"
+                          u"[200000][1][1][0][42000]"_qs))
+      << Eval(everything).toStdString();
 
   // The track changes and the player pauses.
   Command(player,
           QStringLiteral(
               R"(metadata {"xesam:title": "Second", "xesam:url": "http://radio.example/live"})"));
   Command(player, QStringLiteral("status Paused"));
-  EXPECT_TRUE(EvalBecomes("[%Player.Title()][%Player.Status()]", "[Second][3]"));
-  EXPECT_EQ(Eval("[%Player.Artist()][%Player.TrackType()]"), "[][1]");
+  const QString second =
+      QStringLiteral("[%Player.Title()][%Player.Status()][%Player.Artist()][%Player.TrackType()]");
+  EXPECT_TRUE(EvalBecomes(second, "[Second][3][][1]")) << Eval(second).toStdString();
 
   // A second player starts playing: it is followed; when it quits, the first again.
   TChild other;
   StartPlayer(other, QStringLiteral("second"));
   Command(other, QStringLiteral(R"(metadata {"xesam:title": "Other"})"));
   Command(other, QStringLiteral("status Playing"));
-  EXPECT_TRUE(EvalBecomes("[%Player.Title()][%Player.Status()]", "[Other][1]"));
+  EXPECT_TRUE(EvalBecomes(second, "[Other][1][][0]")) << Eval(second).toStdString();
   Command(other, QStringLiteral("quit"));
-  EXPECT_TRUE(EvalBecomes("[%Player.Title()][%Player.Status()]", "[Second][3]"));
+  EXPECT_TRUE(EvalBecomes(second, "[Second][3][][1]")) << Eval(second).toStdString();
 
   // The last player quits: nothing is playing, the blocks stay readable.
   Command(player, QStringLiteral("quit"));
-  EXPECT_TRUE(EvalBecomes("[%Player.Title()][%Player.Status()]", "[][0]"));
+  EXPECT_TRUE(EvalBecomes(second, "[][0][][0]")) << Eval(second).toStdString();
 }
 
 TEST_F(MediaCompanion, ShuffleAndRepeatBothWays) {
@@ -191,7 +191,7 @@ TEST_F(MediaCompanion, ShuffleAndRepeatBothWays) {
   Command(player, QStringLiteral(R"(metadata {"xesam:title": "Loop"})"));
   Command(player, QStringLiteral("status Playing"));
   StartCompanion();
-  ASSERT_TRUE(EvalBecomes("%Player.Status()", "1"));
+  ASSERT_TRUE(EvalBecomes("[%Player.Status()][%Player.Title()]", "[1][Loop]"));
   EXPECT_EQ(Eval("[%Player.Shuffle()][%Player.Repeat()]"), "[0][0]");
   // The player switches: the built-ins see it.
   Command(player, QStringLiteral("shuffle 1"));
@@ -226,13 +226,12 @@ TEST_F(MediaCompanion, CoversFromLocalFiles) {
     const QString title = QString::fromLatin1(name);
     Command(player, QStringLiteral(R"(metadata {"xesam:title": "%1", "mpris:artUrl": "file://%2"})")
                         .arg(title, fTemp.filePath(title)));
-    ASSERT_TRUE(EvalBecomes("%Player.Title()", title));
-    // The cover may reach the built-ins a moment after the title.
+    // The title and its cover together (the PPM file passed on as JPEG).
     EXPECT_TRUE(RunEventsUntil(
         [&] {
           buffer.Clear(false);
           Eval("%Player.Cover(, 0, 0, 100, 100)");
-          return lit(0, 0);
+          return Eval("%Player.Title()") == title && lit(0, 0);
         },
         5000));
     EXPECT_TRUE(lit(99, 74));
@@ -324,7 +323,8 @@ TEST_F(MediaCompanion, ToneIntoTheSoundServerShowsInTheSpectrum) {
   const bool heard = RunEventsUntil(
       [&] {
         if (!storage.Available()) return false;
-        const auto& spectrum = storage.Data()->Spectrum;
+        const pixmora::platform::TSpectrumData spectrum =
+            storage.Read([](const pixmora::platform::TWinAmpData& d) { return d.Spectrum; });
         left = LoudestBin(spectrum.Left);
         right = LoudestBin(spectrum.Right);
         return left == 26 && right == 131 && spectrum.Left[26] > 100;
@@ -352,7 +352,19 @@ TEST_F(MediaCompanion, MediaDemoRendersWithThePlayer) {
   Command(player, QStringLiteral("position 61000000"));
   Command(player, QStringLiteral("status Playing"));
   StartCompanion();
-  ASSERT_TRUE(EvalBecomes("%Player.TrackPos()", "61000"));
+  ASSERT_TRUE(
+      EvalBecomes("[%Player.TrackPos()][%Player.Title()][%Player.Artist()]"
+                  "[%Player.TrackLength()]",
+                  "[61000][Demo title][Demo artist][200000]"));
+  // And the cover.
+  ASSERT_TRUE(RunEventsUntil(
+      [&] {
+        fRenderer->Engine().DisplayBuffer().Clear(false);
+        fRenderer->Engine().Interpreter().GfxContext = true;
+        Eval("%Player.Cover(, 0, 0, 10, 10)");
+        return (PixelValue(*fRenderer->Engine().DisplayBuffer().GetRawPixel(0, 0)) & 0xFFFFFF) != 0;
+      },
+      5000));
 
   TVirtualDisplayGeometry geometry;
   geometry.GraphicWidth = 128;

@@ -1,12 +1,11 @@
 // The local clock against Qt's own local time, in several time zones, and
-// after the machine's zone changes.
+// after the machine's zone changes, on a clock the tests set.
 #include "platform/localclock.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QThread>
 #include <cstdlib>
 #include <ctime>
 
@@ -35,40 +34,62 @@ class ZoneGuard {
   QByteArray fOld;
 };
 
-// Waits until the wall clock is early in a second, so two readings taken
-// right after each other fall into the same second.
-void WaitForFreshSecond() {
-  while (QDateTime::currentMSecsSinceEpoch() % 1000 > 300) QThread::msleep(20);
-}
+// Drives the system clock for one test and gives the real one back.
+class ClockGuard {
+ public:
+  ClockGuard() {
+    SetSystemClockSource([this] { return fNow; });
+  }
+  ~ClockGuard() { SetSystemClockSource(nullptr); }
+  void Set(qint64 AMilliseconds) { fNow = AMilliseconds; }
+
+ private:
+  qint64 fNow = 0;
+};
 
 TEST(LocalClock, ShowsTheLocalTimeOfTheZone) {
   ZoneGuard guard;
+  ClockGuard clock;
   // POSIX rules, so the test needs no zone files: none, ahead, behind with
-  // half hours, and one with summer time.
+  // half hours, and one with summer time (in winter and in summer).
+  const qint64 winter =
+      QDateTime(QDate(2024, 1, 15), QTime(23, 45, 30, 250), Qt::UTC).toMSecsSinceEpoch();
+  const qint64 summer =
+      QDateTime(QDate(2024, 7, 1), QTime(0, 10, 5, 999), Qt::UTC).toMSecsSinceEpoch();
   for (const char* zone : {"UTC0", "XST-5:30", "YST9:30", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
-    SCOPED_TRACE(zone);
-    guard.Set(zone);
-    WaitForFreshSecond();
-    const QDateTime expected = QDateTime::currentDateTime();
-    const QDateTime clock = CurrentDateTime();
-    EXPECT_EQ(clock.date(), expected.date());
-    EXPECT_EQ(clock.time().hour(), expected.time().hour());
-    EXPECT_EQ(clock.time().minute(), expected.time().minute());
-    EXPECT_NEAR(clock.time().msecsSinceStartOfDay(), expected.time().msecsSinceStartOfDay(), 250);
-    EXPECT_EQ(clock.offsetFromUtc(), expected.offsetFromUtc());
-    EXPECT_NEAR(clock.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch(), 250);
+    for (const qint64 now : {winter, summer}) {
+      SCOPED_TRACE(zone);
+      SCOPED_TRACE(now);
+      guard.Set(zone);
+      clock.Set(now);
+      // Qt's own reading of the same moment in the same zone.
+      const QDateTime expected = QDateTime::fromMSecsSinceEpoch(now, Qt::LocalTime);
+      const QDateTime shown = CurrentDateTime();
+      EXPECT_EQ(shown.date(), expected.date());
+      EXPECT_EQ(shown.time(), expected.time());
+      EXPECT_EQ(shown.offsetFromUtc(), expected.offsetFromUtc());
+      EXPECT_EQ(shown.toMSecsSinceEpoch(), now);
+    }
   }
+  // One case written out: half past five ahead, the date moves on.
+  guard.Set("XST-5:30");
+  clock.Set(winter);
+  EXPECT_EQ(CurrentDateTime().toString(Qt::ISODateWithMs), "2024-01-16T05:15:30.250+05:30");
 }
 
 TEST(LocalClock, FollowsAChangeOfZoneFromTheNextSecond) {
   ZoneGuard guard;
+  ClockGuard clock;
   guard.Set("UTC0");
-  WaitForFreshSecond();
+  const qint64 second = 1700000000000;
+  clock.Set(second + 100);
   EXPECT_EQ(CurrentDateTime().offsetFromUtc(), 0);
-  // The zone changes behind the program's back: TZ without tzset().
+  // The zone changes behind the program's back: TZ without tzset(). Within
+  // the same second the old rules still hold, from the next one the new.
   qputenv("TZ", "XST-5:30");
-  const qint64 next = QDateTime::currentMSecsSinceEpoch() / 1000 + 1;
-  while (QDateTime::currentMSecsSinceEpoch() / 1000 < next) QThread::msleep(20);
+  clock.Set(second + 900);
+  EXPECT_EQ(CurrentDateTime().offsetFromUtc(), 0);
+  clock.Set(second + 1000);
   EXPECT_EQ(CurrentDateTime().offsetFromUtc(), 5 * 3600 + 30 * 60);
 }
 

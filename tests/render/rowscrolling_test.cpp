@@ -65,12 +65,25 @@ TEST(TextRowScrolling, TickerCountsTwoCyclesPerPassAndStopsAtTheStart) {
   for (int frame = 60; frame < 80; ++frame) EXPECT_EQ(frames.Shown[frame], Window(kThirty, 1));
 }
 
-TEST(TextRowScrolling, TickerWithNegativeSpeedRunsRight) {
-  TScrollSlot slot = Slot("Ticker", -1, 3, -1);
-  const TFrames frames = RunRow(QStringLiteral("ABCDE"), slot, 11, 20);
-  const std::vector<QString> expected = {"ABC", "EAB", "DEA", "CDE", "BCD", "ABC",
-                                         "EAB", "DEA", "CDE", "BCD", "ABC"};
-  EXPECT_EQ(frames.Shown, expected);
+TEST(TextRowScrolling, NegativeSpeedRunsRight) {
+  // A three-column window on "ABCDE".
+  const struct {
+    const char* Style;
+    std::vector<QString> Shown;
+    const char* Reason;
+  } cases[] = {
+      {"Ticker",
+       {"ABC", "EAB", "DEA", "CDE", "BCD", "ABC", "EAB", "DEA", "CDE", "BCD", "ABC"},
+       "the text comes in from the left, wrapping round"},
+      {"Swing",
+       {"ABC", "EAB", "DEA", "EAB", "ABC", "EAB", "DEA"},
+       "out to the right and back, turning where the end meets the window"},
+  };
+  for (const auto& c : cases) {
+    TScrollSlot slot = Slot(c.Style, -1, 3, -1);
+    EXPECT_EQ(RunRow(QStringLiteral("ABCDE"), slot, int(c.Shown.size()), 20).Shown, c.Shown)
+        << c.Style << ": " << c.Reason;
+  }
 }
 
 TEST(TextRowScrolling, SwingRunsToTheEndAndBackAndStopsAfterItsCycles) {
@@ -88,13 +101,6 @@ TEST(TextRowScrolling, SwingRunsToTheEndAndBackAndStopsAfterItsCycles) {
   EXPECT_EQ(frames.Cycles[19], 2);  // back at the start: no more steps
   EXPECT_EQ(slot.Cycles, 2);
   EXPECT_EQ(frames.Shown[10], "KLMNOPQRSTUVWXYZ0123");
-}
-
-TEST(TextRowScrolling, SwingWithNegativeSpeedRunsRightAndBack) {
-  TScrollSlot slot = Slot("Swing", -1, 3, -1);
-  const TFrames frames = RunRow(QStringLiteral("ABCDE"), slot, 7, 20);
-  const std::vector<QString> expected = {"ABC", "EAB", "DEA", "EAB", "ABC", "EAB", "DEA"};
-  EXPECT_EQ(frames.Shown, expected);
 }
 
 TEST(TextRowScrolling, EndlessSwingStartsOutwardAgain) {
@@ -216,30 +222,37 @@ TEST(ListScrolling, FarOffSwingPositionIsPulledBackAtOnce) {
   EXPECT_EQ(rows, (QStringList{"3", "4", "5", "6"}));
 }
 
-TEST(GraphicScrolling, TickerWrapsAtTheTotalWidth) {
-  TScrollSlot slot = Slot("Ticker", 10, -1, -1);
-  slot.Position = 0;
-  std::vector<double> positions;
-  std::vector<int> cycles;
-  slot.MaxCycles = 10;
-  for (int frame = 0; frame < 10; ++frame) {
-    StepGraphicScroll(slot, 100, 40, kFirstTick + uint32_t(frame) * kFrameInterval);
-    positions.push_back(slot.Position);
-    cycles.push_back(slot.Cycles);
+TEST(GraphicScrolling, StepsOfARowWiderThanItsWindow) {
+  // 10 pixels a frame, a row of 100 pixels in a window of 40.
+  const struct {
+    const char* Style;
+    std::vector<double> Positions;
+    std::vector<int> Cycles;  // empty: not counted
+    const char* Reason;
+  } cases[] = {
+      {"Ticker",
+       {10, 20, 30, 40, 50, 60, 70, 80, 90, 0},
+       {0, 0, 0, 0, 0, 1, 1, 1, 1, 2},
+       "wraps at the total width; a cycle when the end enters and one at the wrap"},
+      {"Swing",
+       {10, 20, 30, 40, 50, 60, 50, 40, 30, 20, 10, 0, 0, 10},
+       {},
+       "turns where the end meets the window, waits a frame at the start"},
+  };
+  for (const auto& c : cases) {
+    TScrollSlot slot = Slot(c.Style, 10, -1, -1);
+    slot.Position = 0;
+    slot.MaxCycles = 10;
+    std::vector<double> positions;
+    std::vector<int> cycles;
+    for (size_t frame = 0; frame < c.Positions.size(); ++frame) {
+      StepGraphicScroll(slot, 100, 40, kFirstTick + uint32_t(frame) * kFrameInterval);
+      positions.push_back(slot.Position);
+      cycles.push_back(slot.Cycles);
+    }
+    EXPECT_EQ(positions, c.Positions) << c.Style << ": " << c.Reason;
+    if (!c.Cycles.empty()) EXPECT_EQ(cycles, c.Cycles) << c.Style << ": " << c.Reason;
   }
-  EXPECT_EQ(positions, (std::vector<double>{10, 20, 30, 40, 50, 60, 70, 80, 90, 0}));
-  EXPECT_EQ(cycles, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1, 1, 2}));
-}
-
-TEST(GraphicScrolling, SwingTurnsWhereTheEndMeetsTheWindow) {
-  TScrollSlot slot = Slot("Swing", 10, -1, -1);
-  slot.Position = 0;
-  std::vector<double> positions;
-  for (int frame = 0; frame < 14; ++frame) {
-    StepGraphicScroll(slot, 100, 40, kFirstTick + uint32_t(frame) * kFrameInterval);
-    positions.push_back(slot.Position);
-  }
-  EXPECT_EQ(positions, (std::vector<double>{10, 20, 30, 40, 50, 60, 50, 40, 30, 20, 10, 0, 0, 10}));
 }
 
 TEST(GraphicScrolling, RowInsideItsWindowOrStoppedDoesNotStep) {

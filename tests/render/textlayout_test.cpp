@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr int kColumns = 20;
@@ -38,54 +40,49 @@ TEST(TextLayout, AlignmentAndHorizontalOffsetPlaceTheRow) {
   }
 }
 
-TEST(TextLayout, VerticalOffsetsAccumulateDownTheList) {
-  TRowEffectSet set;
-  set.ResetForScreen(false);
-  set.YOffset(0) = 1;
-  QStringList rows = {"A", "B", "C"};
-  ApplyRowLayout(rows, set, kColumns);
-  EXPECT_EQ(rows, (QStringList{Padded(""), Padded("A"), Padded("B"), Padded("C")}));
+TEST(TextLayout, OffsetsMoveRowsAndLaterRowsWin) {
+  struct TOffset {
+    int Row, Y, X;
+  };
+  const struct {
+    std::vector<TOffset> Offsets;
+    QStringList Rows;
+    QStringList Expected;
+    const char* Reason;
+  } cases[] = {
+      {{{0, 1, 0}}, {"A", "B", "C"}, {"", "A", "B", "C"}, "an offset moves the rows after it too"},
+      {{{0, -1, 0}}, {"A", "B"}, {"B"}, "a row moved above the first line is dropped"},
+      {{{1, MaxRowOffset, 0}, {2, MaxRowOffset, 0}},
+       {"A", "B", "C"},
+       {"A"},
+       "rows moved past the last block row are dropped"},
+      {{{2, -2, 2}}, {"AAAAAA", "", "BB"}, {"AABBAA"}, "a later row overwrites an earlier one"},
+      {{}, {"", "X"}, {"", "X"}, "an empty row in front still leaves a blank row"},
+  };
+  for (const auto& c : cases) {
+    TRowEffectSet set;
+    set.ResetForScreen(false);
+    for (const TOffset& o : c.Offsets) {
+      set.YOffset(o.Row) = o.Y;
+      set.XOffset(o.Row) = o.X;
+    }
+    QStringList rows = c.Rows;
+    ApplyRowLayout(rows, set, kColumns);
+    QStringList expected;
+    for (const QString& row : c.Expected) expected << Padded(row);
+    EXPECT_EQ(rows, expected) << c.Reason;
+  }
 }
 
-TEST(TextLayout, RowsMovedPastTheLastBlockRowAreDropped) {
+TEST(TextLayout, ARowMayLandOnTheLastRowThereIs) {
   TRowEffectSet set;
   set.ResetForScreen(false);
-  set.YOffset(1) = MaxRowOffset;
-  set.YOffset(2) = MaxRowOffset;
-  QStringList rows = {"A", "B", "C"};
-  ApplyRowLayout(rows, set, kColumns);
-  EXPECT_EQ(rows, QStringList{Padded("A")});
-  set.YOffset(1) = RowEffectRowCount - 2;  // B lands on the last row there is
-  set.YOffset(2) = 0;
-  rows = {"A", "B"};
-  ApplyRowLayout(rows, set, kColumns);
-  ASSERT_EQ(rows.size(), RowEffectRowCount);
-  EXPECT_EQ(rows.last(), Padded("B"));
-}
-
-TEST(TextLayout, LaterRowsOverwriteEarlierOnesAndEmptyRowsAreNotWritten) {
-  TRowEffectSet set;
-  set.ResetForScreen(false);
-  set.YOffset(2) = -2;  // row 2 lands on row 0
-  set.XOffset(2) = 2;
-  QStringList rows = {"AAAAAA", "", "BB"};
-  ApplyRowLayout(rows, set, kColumns);
-  EXPECT_EQ(rows, (QStringList{Padded("AABBAA")}));
-  // An empty row in front still leaves a blank row.
-  TRowEffectSet plain;
-  plain.ResetForScreen(false);
-  rows = {"", "X"};
-  ApplyRowLayout(rows, plain, kColumns);
-  EXPECT_EQ(rows, (QStringList{Padded(""), Padded("X")}));
-}
-
-TEST(TextLayout, RowsMovedAboveTheFirstLineAreDropped) {
-  TRowEffectSet set;
-  set.ResetForScreen(false);
-  set.YOffset(0) = -1;
+  set.YOffset(1) = RowEffectRowCount - 2;
   QStringList rows = {"A", "B"};
   ApplyRowLayout(rows, set, kColumns);
-  EXPECT_EQ(rows, (QStringList{Padded("B")}));
+  ASSERT_EQ(rows.size(), RowEffectRowCount);
+  EXPECT_EQ(rows.first(), Padded("A"));
+  EXPECT_EQ(rows.last(), Padded("B"));
 }
 
 TEST(Overlays, EntriesWriteIntoTheRowsAsFarAsTheDisplayReaches) {
