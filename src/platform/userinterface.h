@@ -9,8 +9,10 @@
 // The Qt front-end shows real dialogs; a headless run writes the text out and takes
 // the answer that keeps the user's data safe, which every caller names.
 enum TMessageBoxIcon { mbiError, mbiHint, mbiQuestion };
-enum TMessageBoxButtons { mbbOK, mbbYesNo };
-enum TMessageBoxResult { mbrOK, mbrYes, mbrNo };
+// mbbSaveDiscardCancel asks about unsaved changes: Yes saves, No discards,
+// Cancel keeps everything as it is.
+enum TMessageBoxButtons { mbbOK, mbbYesNo, mbbSaveDiscardCancel };
+enum TMessageBoxResult { mbrOK, mbrYes, mbrNo, mbrCancel };
 
 class TUserInterface {
  public:
@@ -40,6 +42,9 @@ class TUserInterface {
   }
   // The message queue changed (the status page lists it).
   virtual void MessageQueueChanged() {}
+  // A note the user should read once, outside any dialog (what the first
+  // start did). A run without windows writes it to standard error.
+  virtual void Notice(const QString& /*AText*/) {}
 
   // Convenience forms.
   void ShowError(const QString& ACaption, const QString& AText) {

@@ -168,15 +168,3 @@ QString TCompletion::WordForHelp(const QString& AText, int ACursor) {
   if (word.startsWith(u'%')) word.remove(0, 1);
   return word;
 }
-
-int TCompletion::TypeAheadMatch(const std::vector<TCompletionEntry>& AEntries,
-                                const QString& ABuffer, int AFrom) {
-  const int count = int(AEntries.size());
-  if (count == 0 || ABuffer.isEmpty()) return -1;
-  const int first = ABuffer.size() == 1 ? AFrom + 1 : 0;
-  for (int step = 0; step < count; ++step) {
-    const int index = (first + step) % count;
-    if (AEntries[size_t(index)].Text.toLower().startsWith(ABuffer)) return index;
-  }
-  return -1;
-}

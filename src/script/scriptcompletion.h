@@ -22,7 +22,7 @@ class TScriptParser;
 // namespace that holds elements), what it shows and what choosing it inserts.
 struct TCompletionEntry {
   TScriptEngineElement* ScriptElement = nullptr;
-  QString Text;       // the name shown and matched by type-ahead
+  QString Text;       // the name shown and matched against what is typed
   QString Parameter;  // the parameter list shown between parentheses
   QString Code;       // inserted; "§" stands for a line break
   bool IsNamespace = false;
@@ -61,11 +61,6 @@ class TCompletion {
   // The function name under ACursor for the command help ("%" dropped), or
   // empty when the word there is no call or block.
   static QString WordForHelp(const QString& AText, int ACursor);
-
-  // Index of the entry type-ahead selects: the first whose lower-cased name
-  // begins with ABuffer (after AFrom when the buffer is one character, wrapping).
-  static int TypeAheadMatch(const std::vector<TCompletionEntry>& AEntries, const QString& ABuffer,
-                            int AFrom);
 
  private:
   TScriptEngineTree& fTree;

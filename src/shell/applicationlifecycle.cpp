@@ -187,7 +187,41 @@ bool TApplicationLifeCycle::CommandLineCollectionHoldsScreens() {
   return false;
 }
 
+void TApplicationLifeCycle::ProvideExamplesOnFirstStart() {
+  if (fCommandLine.Option(QStringLiteral("scriptfile"))) return;
+  const QString configured = fCollection->CollectionFilename();
+  if (!configured.isEmpty() && QFileInfo::exists(configured)) return;
+  const QString folder = fEngine.Config().Session()->Path.UserSpecific.Script;
+  if (folder.isEmpty()) return;
+  QDir target(folder);
+  // Any collection of the user's own means this is no first start.
+  if (target.exists() &&
+      !target.entryList({QStringLiteral("*.sd")}, QDir::Files | QDir::Hidden).isEmpty())
+    return;
+  const QDir examples(fEngine.ApplicationDirectory() + QStringLiteral("/data/scripts"));
+  const QString demo = QStringLiteral("demo.sd");
+  if (!examples.exists(demo) || !target.mkpath(QStringLiteral("."))) return;
+  QStringList copied;
+  for (const QFileInfo& file : examples.entryInfoList(QDir::Files, QDir::Name)) {
+    const QString destination = target.filePath(file.fileName());
+    // Nothing of the user's is ever overwritten.
+    if (QFileInfo::exists(destination)) continue;
+    if (!QFile::copy(file.filePath(), destination)) continue;
+    // Copied from a read-only installation, the copy is the user's to change.
+    QFile::setPermissions(destination, QFile::permissions(destination) | QFile::WriteOwner);
+    copied << file.fileName();
+  }
+  if (!target.exists(demo)) return;
+  fEngine.Config().Scripting()->SetScriptCollection(target.filePath(demo));
+  fUserInterface.Notice(
+      QStringLiteral("First start: the example collections (%1) were copied "
+                     "to %2; showing %3. Open another collection with "
+                     "File > Open, or give scriptfile:FILE.")
+          .arg(copied.join(QStringLiteral(", ")), QDir::toNativeSeparators(folder), demo));
+}
+
 void TApplicationLifeCycle::LoadCollection() {
+  ProvideExamplesOnFirstStart();
   fCollection->LoadAtStartUp();
   const QString filename = fCollection->CollectionFilename();
   fEngine.SetScreens(&fCollection->Screens(), SeperatePathFromFilename(filename));
@@ -233,8 +267,17 @@ bool TApplicationLifeCycle::LoadController() {
                                    QStringLiteral(": ") + text);
       return false;
     }
-    fEngine.StatusLog_Add(QString(), text + QStringLiteral("; the preview is used instead"),
-                          ekAttention);
+    // On a first start no controller was chosen yet: nothing went missing.
+    if (wanted.isEmpty())
+      fEngine.StatusLog_Add(QString(),
+                            QStringLiteral("No display controller chosen yet: the preview shows "
+                                           "the screens (choose one in the options, or give "
+                                           "controller:NAME; there are: ") +
+                                ControllerNames() + u')',
+                            ekInfo);
+    else
+      fEngine.StatusLog_Add(QString(), text + QStringLiteral("; the preview is used instead"),
+                            ekAttention);
   }
   return true;
 }

@@ -65,6 +65,9 @@ class TApplicationLifeCycle {
   bool CheckCommandLineCollection();
   bool CommandLineCollectionHoldsScreens();
   void LoadCollection();
+  // First start (no collection yet, none in the user's script folder): the
+  // shipped examples are copied there and the demo becomes the collection.
+  void ProvideExamplesOnFirstStart();
   void SelectStartScript();
   bool LoadController();
   // The folder names of the controller libraries found, for messages.

@@ -12,6 +12,10 @@ TMessageBoxResult THeadlessUserInterface::MessageBox(const QString& ACaption, co
   const TMessageBoxResult answer = AButtons == mbbOK ? mbrOK : ASafeAnswer;
   if (AButtons == mbbYesNo)
     line += answer == mbrYes ? QStringLiteral(" [Yes]") : QStringLiteral(" [No]");
+  if (AButtons == mbbSaveDiscardCancel)
+    line += answer == mbrYes  ? QStringLiteral(" [Save]")
+            : answer == mbrNo ? QStringLiteral(" [Discard]")
+                              : QStringLiteral(" [Cancel]");
   fMessages << line;
   const TLogInterfaceEntryKind kind =
       AIcon == mbiError ? ekError : (AIcon == mbiQuestion ? ekAttention : ekInfo);
@@ -26,4 +30,12 @@ TMessageBoxResult THeadlessUserInterface::MessageBox(const QString& ACaption, co
 void THeadlessUserInterface::StatusLog_Add(const QString& ASource, const QString& AMessage,
                                            TLogInterfaceEntryKind AKind) {
   if (fStatusLog) fStatusLog(ASource, AMessage, AKind);
+}
+
+void THeadlessUserInterface::Notice(const QString& AText) {
+  fMessages << AText;
+  StatusLog_Add(QStringLiteral("Pixmora"), AText, ekInfo);
+  if (fWriteStandardError) {
+    std::fputs((QStringLiteral("pixmora: ") + AText + u'\n').toLocal8Bit().constData(), stderr);
+  }
 }

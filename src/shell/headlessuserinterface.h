@@ -21,6 +21,7 @@ class THeadlessUserInterface : public TUserInterface {
                                TMessageBoxResult ASafeAnswer) override;
   void StatusLog_Add(const QString& ASource, const QString& AMessage,
                      TLogInterfaceEntryKind AKind) override;
+  void Notice(const QString& AText) override;
 
   // Every box shown so far, as "caption: text" (tests and the command-line tool).
   const QStringList& Messages() const { return fMessages; }

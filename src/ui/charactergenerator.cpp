@@ -507,7 +507,8 @@ bool TCharacterGeneratorPage::ConfirmLeave(bool AQuitting) {
       QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Question"), tr("Question")),
       Text(QStringLiteral("Message_CCharSave"),
            tr("The character set has unsaved changes. Save them first?")),
-      mbbYesNo, mbiQuestion, mbrYes);
+      AQuitting ? mbbSaveDiscardCancel : mbbYesNo, mbiQuestion, mbrYes);
+  if (answer == mbrCancel) return false;
   if (answer != mbrYes) return true;
   return Save();
 }

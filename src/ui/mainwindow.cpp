@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 
 #include "config/configapplication.h"
@@ -142,6 +143,9 @@ void TMainWindow::CreatePages() {
 
   fScriptPage->OnHelp = [this](const QString& AName) { ShowCommandHelp(AName); };
   fScriptPage->OnCollectionChanged = [this] { UpdateStatusBar(); };
+  fScriptPage->OnCheckResult = [this](const QString& AText) {
+    statusBar()->showMessage(AText, NoticeTime);
+  };
   connect(&fScriptPage->Editor(), &QPlainTextEdit::textChanged, this, [this] { ScheduleRedraw(); });
   connect(&fScriptPage->ScreenList(), &QListWidget::currentRowChanged, this,
           [this] { ScheduleRedraw(); });
@@ -282,7 +286,46 @@ void TMainWindow::CreateActions() {
   display->addAction(action(QStringLiteral("Btn_Init"), tr("Restart display"),
                             QStyle::SP_BrowserReload, {}, [this] { InitDisplay(); }));
   QMenu* view = menuBar()->addMenu(tr("&View"));
-  view->addActions({fPreviewAction, help, fCharGeneratorAction});
+  view->addActions({fPreviewAction, fCharGeneratorAction});
+
+  // Help: the program's own pages and what it is.
+  QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
+  helpMenu->setObjectName(QStringLiteral("HelpMenu"));
+  const auto page = [this](const QString& AFile) {
+    const QString path = fEngine->ApplicationDirectory() + QStringLiteral("/data/help/") + AFile;
+    if (!fHelp->ShowPage(path))
+      MessageBox(QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
+                 tr("The help page %1 is missing from this installation.")
+                     .arg(QDir::toNativeSeparators(path)),
+                 mbbOK, mbiHint, mbrOK);
+  };
+  helpMenu->addAction(help);
+  helpMenu->addSeparator();
+  QAction* reference = helpMenu->addAction(tr("Script reference"), this,
+                                           [page] { page(QStringLiteral("builtins.md")); });
+  reference->setObjectName(QStringLiteral("Help_Reference"));
+  QAction* guide = helpMenu->addAction(tr("Writing your first screen"), this,
+                                       [page] { page(QStringLiteral("first-screen.md")); });
+  guide->setObjectName(QStringLiteral("Help_FirstScreen"));
+  helpMenu->addSeparator();
+  QAction* about = helpMenu->addAction(tr("About Pixmora"), this, [this] {
+    if (Unattended) {
+      Messages << AboutText();
+      return;
+    }
+    QMessageBox::about(this, tr("About Pixmora"), AboutText());
+  });
+  about->setObjectName(QStringLiteral("Help_About"));
+}
+
+QString TMainWindow::AboutText() const {
+  return tr("<h3>Pixmora %1</h3>"
+            "<p>Drives small displays (character LCDs and VFDs, small graphic LCDs, USB colour "
+            "panels) with screens written in its own script language.</p>"
+            "<p>Released under the MIT License; see the file LICENSE that comes with it.</p>"
+            "<p>Built with Qt %2, running on Qt %3.</p>")
+      .arg(QStringLiteral(PIXMORA_VERSION), QStringLiteral(QT_VERSION_STR),
+           QString::fromLatin1(qVersion()));
 }
 
 void TMainWindow::CreateShortcuts() {
@@ -371,6 +414,7 @@ void TMainWindow::ConnectEngine() {
     return fEngine->FrameCycle().Running() && !fEngine->FrameCycle().Paused();
   };
   fPreview->TogglePause = [this] { TogglePause(); };
+  fPreview->MainWindowFrame = [this] { return frameGeometry(); };
   // The counter browser inserts its registration where the editor's cursor is.
   engine.System().OpenCounterBrowser = [this](TFunctionTreeLeaf* ALeaf) {
     ShowCounterBrowser(ALeaf);
@@ -406,6 +450,10 @@ bool TMainWindow::Start(int& AExitCode) {
   }
   if (!started) return false;
   fStarted = true;
+  // The main window's place first: a new preview opens beside it.
+  if (const TConfigMainWindow* place = fEngine->Config().Window()->Main();
+      place->X() != 0 || place->Y() != 0)
+    move(place->X(), place->Y());
   fStatusPage->ReloadLog();
   fStatusPage->ReloadQueue();
   fScriptPage->Reload();
@@ -525,6 +573,7 @@ TMessageBoxResult TMainWindow::MessageBox(const QString& ACaption, const QString
                                           TMessageBoxResult ASafeAnswer) {
   if (Unattended) {
     Messages << ACaption + QStringLiteral(": ") + AText;
+    if (OnUnattendedBox) OnUnattendedBox(Messages.constLast());
     fEngine->StatusLog_Add(QStringLiteral("Pixmora"), AText,
                            AIcon == mbiError ? ekError : ekAttention);
     return ASafeAnswer;
@@ -533,7 +582,10 @@ TMessageBoxResult TMainWindow::MessageBox(const QString& ACaption, const QString
                   : AIcon == mbiHint ? QMessageBox::Information
                                      : QMessageBox::Question,
                   ACaption, QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                  AButtons == mbbYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                  AButtons == mbbYesNo ? QMessageBox::Yes | QMessageBox::No
+                  : AButtons == mbbSaveDiscardCancel
+                      ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
+                      : QMessageBox::Ok,
                   isVisible() ? this : nullptr);
   if (fSkin.Loaded() && fSkin.Enabled()) {
     box.setStyleSheet(
@@ -551,11 +603,17 @@ TMessageBoxResult TMainWindow::MessageBox(const QString& ACaption, const QString
     box.button(QMessageBox::Yes)->setText(Text(QStringLiteral("Message_Yes"), tr("Yes")));
     box.button(QMessageBox::No)->setText(Text(QStringLiteral("Message_No"), tr("No")));
     box.setDefaultButton(ASafeAnswer == mbrNo ? QMessageBox::No : QMessageBox::Yes);
+  } else if (AButtons == mbbSaveDiscardCancel) {
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
   } else {
     box.button(QMessageBox::Ok)->setText(Text(QStringLiteral("Message_OK"), tr("OK")));
   }
   const int answer = box.exec();
   if (AButtons == mbbOK) return mbrOK;
+  if (answer == QMessageBox::Save) return mbrYes;
+  if (answer == QMessageBox::Discard) return mbrNo;
+  if (answer == QMessageBox::Cancel) return mbrCancel;
   if (answer == QMessageBox::Yes) return mbrYes;
   if (answer == QMessageBox::No) return mbrNo;
   return ASafeAnswer;
@@ -564,6 +622,11 @@ TMessageBoxResult TMainWindow::MessageBox(const QString& ACaption, const QString
 void TMainWindow::StatusLog_Add(const QString& ASource, const QString& AMessage,
                                 TLogInterfaceEntryKind AKind) {
   fEngine->StatusLog_Add(ASource, AMessage, AKind);
+}
+
+void TMainWindow::Notice(const QString& AText) {
+  fEngine->StatusLog_Add(QStringLiteral("Pixmora"), AText, ekInfo);
+  statusBar()->showMessage(AText, NoticeTime);
 }
 
 void TMainWindow::IncomingMessageAlert(bool AAlertRunning, bool ABlink) {
@@ -607,10 +670,20 @@ void TMainWindow::UpdateRunActions() {
   fRunAction->setText(cycle.Running() ? tr("Stop") : tr("Run"));
   fRunAction->setIcon(
       style()->standardIcon(cycle.Running() ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-  // The pressed run button has a width of its own.
-  if (auto* button = findChild<QWidget*>(QStringLiteral("Btn_Toggle"))) {
-    if (fRunButtonWidth < 0) fRunButtonWidth = button->minimumWidth();
-    button->setMinimumWidth(cycle.Running() ? fSkin.PressedRunWidth() : fRunButtonWidth);
+  // The run button keeps one width whether it reads Run or Stop (and the
+  // pressed width of the skin), so the buttons after it never move.
+  if (auto* button = findChild<QToolButton*>(QStringLiteral("Btn_Toggle"))) {
+    if (fRunButtonWidth < 0) {
+      const QString shown = fRunAction->text();
+      int width = fSkin.Enabled() && fSkin.Loaded() ? fSkin.PressedRunWidth() : 0;
+      for (const QString& text : {tr("Run"), tr("Stop")}) {
+        fRunAction->setText(text);
+        width = std::max(width, button->sizeHint().width());
+      }
+      fRunAction->setText(shown);
+      fRunButtonWidth = width;
+    }
+    button->setFixedWidth(fRunButtonWidth);
   }
   fPauseAction->setEnabled(cycle.Running());
   fPauseAction->setChecked(cycle.Paused());

@@ -92,6 +92,10 @@ class TMainWindow : public QMainWindow, public TUserInterface {
                      TLogInterfaceEntryKind AKind) override;
   void IncomingMessageAlert(bool AAlertRunning, bool ABlink) override;
   void MessageQueueChanged() override;
+  // Shown in the status bar (and kept in the status log).
+  void Notice(const QString& AText) override;
+  // How long a note stays in the status bar, in milliseconds.
+  static constexpr int NoticeTime = 20000;
   // The engine's run state and frame rate (the run button and the status bar),
   // and the remote commands that hide the window and end the program.
   void RunStateChanged(bool ARunning) override;
@@ -103,7 +107,11 @@ class TMainWindow : public QMainWindow, public TUserInterface {
   // shown: the safe answer is taken and the box is kept in Messages.
   bool Unattended = false;
   QStringList Messages;
+  // Called with each box kept while unattended, as it would be shown (tests).
+  std::function<void(const QString&)> OnUnattendedBox;
 
+  // The About box's text: version, licence, Qt versions.
+  QString AboutText() const;
   // Opens the help page of a script name (F1 in the editor).
   void ShowCommandHelp(const QString& AName);
   // Starts or stops script processing, or pauses it.

@@ -1,8 +1,10 @@
 #include "ui/optionspage.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <limits>
 
 #include "config/configbase.h"
@@ -31,6 +34,7 @@
 #include "files/fileassociation.h"
 #include "files/languagelist.h"
 #include "files/skinfile.h"
+#include "ui/settingtexts.h"
 #include "ui/skin.h"
 
 namespace {
@@ -40,32 +44,28 @@ QColor ColorOfWord(int AValue) {
   return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-// "ForeColorEnabled" reads "Fore color enabled", "TCPEnabled" "TCP enabled".
-QString Caption(const QString& AName) {
-  QString text;
-  for (int i = 0; i < AName.size(); ++i) {
-    const QChar c = AName.at(i);
-    const bool nextLower = i + 1 < AName.size() && AName.at(i + 1).isLower();
-    if (i > 0 && c.isUpper() && (!AName.at(i - 1).isUpper() || nextLower)) text += u' ';
-    text += i > 0 && c.isUpper() && nextLower ? c.toLower() : c;
-  }
-  return text;
-}
-
 bool IsColorProperty(const QString& AName) {
   return AName.endsWith(QStringLiteral("Color"));
 }
 
-// Settings whose range is narrower than their type's.
-struct TRange {
-  const char* Name;
-  int Minimum, Maximum;
-};
-constexpr TRange KnownRanges[] = {
-    {"Zoom", 1, 4},
-    {"Monitor", 0, 15},
-    {"Size", 6, 72},
-    {"AntiHangUpProtectionDelay", 1, 3600},
+// A wheel over a field that does not have the key focus scrolls the page
+// instead of changing the field's value.
+class TWheelGuard : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AEvent->type() != QEvent::Wheel) return false;
+    auto* widget = qobject_cast<QWidget*>(AObject);
+    if (!widget || widget->hasFocus()) return false;
+    // The page's scroll area takes it.
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(parent)) {
+        QCoreApplication::sendEvent(area->viewport(), AEvent);
+        return true;
+      }
+    AEvent->ignore();
+    return true;
+  }
 };
 
 }  // namespace
@@ -73,6 +73,7 @@ constexpr TRange KnownRanges[] = {
 TOptionsPage::TOptionsPage(TPixmoraClass& AEngine, QWidget* AParent)
     : QWidget(AParent), fEngine(AEngine) {
   setObjectName(QStringLiteral("OptionsPage"));
+  fWheelGuard = new TWheelGuard(this);
   fGroups = new QListWidget;
   fGroups->setObjectName(QStringLiteral("Opt_Groups"));
   fGroups->setMaximumWidth(190);
@@ -106,18 +107,23 @@ void TOptionsPage::Reload() {
   fControllers = nullptr;
   fControllerInfo = nullptr;
   TConfigBase& config = fEngine.Config();
-  const QStringList windowPlaces = {QStringLiteral("Main"), QStringLiteral("Scripting"),
-                                    QStringLiteral("Help")};
   AddPage(tr("Display and controller"), ControllerPage());
-  AddPage(tr("Scripting"), SectionPage(config.Scripting(), {QStringLiteral("ScriptCollection"),
-                                                            QStringLiteral("ScriptIndex")}));
-  AddPage(tr("Syntax colours"), SectionPage(config.SyntaxHighlighting(), {}));
-  AddPage(tr("Preview"), SectionPage(config.Window(), windowPlaces));
-  AddPage(tr("Messaging"), SectionPage(config.Messaging(), {}));
+  AddPage(tr("Preview window"), SectionPage(config.Window(), {}));
+  AddPage(tr("Scripts and editor"), SectionPage(config.Scripting(), {}));
+  AddPage(tr("Editor colours"), SectionPage(config.SyntaxHighlighting(), {}));
+  AddPage(tr("Messages"), SectionPage(config.Messaging(), {}));
   AddPage(tr("FTP upload"), SectionPage(config.FTP(), {}));
-  AddPage(tr("Logging"), SectionPage(config.Logging(), {}));
-  AddPage(tr("Program and start-up"), SectionPage(config.Application(), {}));
-  AddPage(tr("File associations"), FileAssociationPage());
+  // The program's own settings, its log file and the file manager's links:
+  // one page, none of them has enough for a page of its own.
+  QWidget* program = SectionPage(config.Application(), {});
+  auto* programForm = static_cast<QFormLayout*>(program->layout());
+  auto* logging = new QGroupBox(tr("Status log"));
+  auto* loggingForm = new QFormLayout(logging);
+  AddProperties(config.Logging(), config.Logging(), loggingForm, {}, QStringLiteral("Opt_Logging"),
+                config.Logging()->GetSectionName());
+  programForm->addRow(logging);
+  programForm->addRow(FileAssociationPage());
+  AddPage(tr("Program and start-up"), program);
   fGroups->setCurrentRow(std::min(current, fGroups->count() - 1));
   fLoading = false;
 }
@@ -132,19 +138,36 @@ QWidget* TOptionsPage::SectionPage(TConfigManager* ASection, const QStringList& 
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("Opt_") + ASection->GetSectionName());
   auto* form = new QFormLayout(page);
-  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   AddProperties(ASection, ASection, form, ASkipped,
-                QStringLiteral("Opt_") + ASection->GetSectionName());
+                QStringLiteral("Opt_") + ASection->GetSectionName(), ASection->GetSectionName());
   return page;
 }
 
 void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFormLayout* AForm,
-                                 const QStringList& ASkipped, const QString& APrefix) {
+                                 const QStringList& ASkipped, const QString& APrefix,
+                                 const QString& APath) {
   const QMetaObject* meta = AObject->metaObject();
   for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
     const QMetaProperty property = meta->property(i);
     const QString name = QString::fromLatin1(property.name());
     if (name == QStringLiteral("Notify") || ASkipped.contains(name)) continue;
+    const QString path = APath + u'.' + name;
+    // The class that declares the property names it for settings that repeat
+    // (every syntax colour item has the same fields).
+    const char* declaringClass = nullptr;
+    for (const QMetaObject* m = meta; m; m = m->superClass())
+      if (m->indexOfProperty(property.name()) >= m->propertyOffset()) {
+        declaringClass = m->className();
+        break;
+      }
+    const TSettingText* text = FindSettingText(path, declaringClass, name);
+    if (!text) text = FindSettingText(path, meta->className(), name);
+    if (text && text->Hidden) continue;
+    // A setting without words of its own still never shows its internal name.
+    const QString caption = text ? tr(text->Caption) : tr("Other setting");
+    const QString toolTip = text ? tr(text->ToolTip) : QString();
+    const QString unit = text ? tr(text->Unit) : QString();
     const QString objectName = APrefix + u'_' + name;
     const QVariant value = property.read(AObject);
     const auto write = [this, AObject, ASection, property](const QVariant& AValue) {
@@ -152,23 +175,34 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       property.write(AObject, AValue);
       Changed(ASection);
     };
+    const auto addRow = [&](QWidget* AField) {
+      AField->setToolTip(toolTip);
+      auto* label = new QLabel(caption + u':');
+      label->setToolTip(toolTip);
+      label->setBuddy(AField);
+      AForm->addRow(label, AField);
+    };
 
     if (QObject* child = value.value<QObject*>()) {
-      auto* box = new QGroupBox(Caption(name));
+      auto* box = new QGroupBox(caption);
       box->setObjectName(objectName);
+      box->setToolTip(toolTip);
       auto* form = new QFormLayout(box);
-      AddProperties(child, ASection, form, {}, objectName);
+      form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+      AddProperties(child, ASection, form, {}, objectName, path);
       AForm->addRow(box);
       continue;
     }
     if (property.isEnumType() && property.isFlagType()) {
       // Font styles: one box per style.
       auto* row = new QWidget;
+      row->setObjectName(objectName);
       auto* layout = new QHBoxLayout(row);
       layout->setContentsMargins(0, 0, 0, 0);
       const QMetaEnum flags = property.enumerator();
       for (int k = 0; k < flags.keyCount(); ++k) {
-        auto* box = new QCheckBox(QString::fromLatin1(flags.key(k)).mid(2));
+        QString word = SettingValueName(flags.key(k));
+        auto* box = new QCheckBox(word.isEmpty() ? tr("Style %1").arg(k + 1) : word);
         box->setChecked(value.toInt() & flags.value(k));
         const int bit = flags.value(k);
         connect(box, &QCheckBox::toggled, this, [AObject, property, bit, write](bool AOn) {
@@ -179,33 +213,39 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
         layout->addWidget(box);
       }
       layout->addStretch();
-      AForm->addRow(Caption(name), row);
+      addRow(row);
       continue;
     }
     if (property.isEnumType()) {
       auto* combo = new QComboBox;
       combo->setObjectName(objectName);
+      combo->installEventFilter(fWheelGuard);
+      combo->setFocusPolicy(Qt::StrongFocus);
       const QMetaEnum enumeration = property.enumerator();
-      for (int k = 0; k < enumeration.keyCount(); ++k)
-        combo->addItem(QString::fromLatin1(enumeration.key(k)), enumeration.value(k));
+      for (int k = 0; k < enumeration.keyCount(); ++k) {
+        const QString word = SettingValueName(enumeration.key(k));
+        combo->addItem(word.isEmpty() ? tr("Choice %1").arg(k + 1) : word, enumeration.value(k));
+      }
       combo->setCurrentIndex(combo->findData(value.toInt()));
       connect(combo, &QComboBox::currentIndexChanged, this, [combo, property, write](int) {
         int data = combo->currentData().toInt();
         write(QVariant(property.metaType(), &data));
       });
-      AForm->addRow(Caption(name), combo);
+      addRow(combo);
       continue;
     }
     const int type = property.metaType().id();
     if (type == QMetaType::Bool) {
-      auto* box = new QCheckBox(Caption(name));
+      auto* box = new QCheckBox(caption);
       box->setObjectName(objectName);
+      box->setToolTip(toolTip);
       box->setChecked(value.toBool());
       connect(box, &QCheckBox::toggled, this, [write](bool AOn) { write(AOn); });
       AForm->addRow(box);
     } else if (type == QMetaType::Int && IsColorProperty(name)) {
       auto* button = new QPushButton;
       button->setObjectName(objectName);
+      button->setMinimumWidth(110);
       const auto paint = [button](int AWord) {
         const QColor colour = ColorOfWord(AWord);
         button->setText(colour.name());
@@ -222,38 +262,45 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
         paint(word);
         write(word);
       });
-      AForm->addRow(Caption(name), button);
+      addRow(button);
     } else if (type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::UShort ||
                type == QMetaType::UChar) {
       auto* spin = new QSpinBox;
       spin->setObjectName(objectName);
+      spin->installEventFilter(fWheelGuard);
+      spin->setFocusPolicy(Qt::StrongFocus);
       int minimum = std::numeric_limits<int>::min(), maximum = std::numeric_limits<int>::max();
       if (type == QMetaType::UInt) minimum = 0;
       if (type == QMetaType::UShort) minimum = 0, maximum = 65535;
       if (type == QMetaType::UChar) minimum = 0, maximum = 255;
-      for (const TRange& range : KnownRanges)
-        if (name == QLatin1String(range.Name)) minimum = range.Minimum, maximum = range.Maximum;
+      if (text && text->Maximum > text->Minimum) minimum = text->Minimum, maximum = text->Maximum;
       spin->setRange(minimum, maximum);
+      spin->setSuffix(unit);
       spin->setValue(value.toInt());
       spin->setKeyboardTracking(false);
+      // As wide as its largest value and unit, not as wide as the page.
+      spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
       connect(spin, &QSpinBox::valueChanged, this, [property, write](int AValue) {
         QVariant converted(AValue);
         converted.convert(property.metaType());
         write(converted);
       });
-      AForm->addRow(Caption(name), spin);
+      addRow(spin);
     } else if (property.metaType() == QMetaType::fromType<TConfigEncodedString>()) {
       // Passwords are never shown.
       auto* edit = new QLineEdit(value.value<TConfigEncodedString>());
       edit->setObjectName(objectName);
-      edit->setEchoMode(QLineEdit::Password);
+      edit->setMinimumWidth(FieldWidth);
+      if (name.contains(QStringLiteral("Password"))) edit->setEchoMode(QLineEdit::Password);
       connect(edit, &QLineEdit::editingFinished, this,
               [edit, write] { write(QVariant::fromValue(TConfigEncodedString(edit->text()))); });
-      AForm->addRow(Caption(name), edit);
+      addRow(edit);
     } else if (type == QMetaType::QString && name == QStringLiteral("Language")) {
       // The languages the interface texts come in; a change counts from the next start.
       auto* combo = new QComboBox;
       combo->setObjectName(objectName);
+      combo->installEventFilter(fWheelGuard);
+      combo->setFocusPolicy(Qt::StrongFocus);
       for (const TLanguage& language : ReadLanguageList(fEngine.ApplicationDirectory() +
                                                         QStringLiteral("/data/localization.xml")))
         combo->addItem(language.Name);
@@ -261,11 +308,13 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       combo->setCurrentText(value.toString());
       connect(combo, &QComboBox::currentTextChanged, this,
               [write](const QString& AText) { write(AText); });
-      AForm->addRow(Caption(name), combo);
+      addRow(combo);
     } else if (type == QMetaType::QString && name == QStringLiteral("Skin")) {
       // The skins found in the skins folders; the window wears a new choice at once.
       auto* combo = new QComboBox;
       combo->setObjectName(QStringLiteral("Opt_skins"));
+      combo->installEventFilter(fWheelGuard);
+      combo->setFocusPolicy(Qt::StrongFocus);
       const TConfigSessionData& session = *fEngine.Config().Session();
       for (const TSkinListEntry& skin :
            FindSkins(TSkin::Folders(fEngine.ApplicationDirectory(), session.UserDataFolder())))
@@ -274,12 +323,13 @@ void TOptionsPage::AddProperties(QObject* AObject, TConfigManager* ASection, QFo
       combo->setCurrentText(value.toString());
       connect(combo, &QComboBox::currentTextChanged, this,
               [write](const QString& AText) { write(AText); });
-      AForm->addRow(Caption(name), combo);
+      addRow(combo);
     } else if (type == QMetaType::QString) {
       auto* edit = new QLineEdit(value.toString());
       edit->setObjectName(objectName);
+      edit->setMinimumWidth(FieldWidth);
       connect(edit, &QLineEdit::editingFinished, this, [edit, write] { write(edit->text()); });
-      AForm->addRow(Caption(name), edit);
+      addRow(edit);
     }
   }
 }
@@ -298,6 +348,8 @@ QWidget* TOptionsPage::ControllerPage() {
   use->setObjectName(QStringLiteral("Opt_ControllerUse"));
   auto* configure = new QPushButton(tr("Configure…"));
   configure->setObjectName(QStringLiteral("Opt_ControllerConfigure"));
+  use->setToolTip(tr("Drives the display with the controller selected in the list."));
+  configure->setToolTip(tr("Opens the settings of the active controller (port, size, …)."));
   buttons->addWidget(use);
   buttons->addWidget(configure);
   buttons->addStretch();
@@ -310,10 +362,11 @@ QWidget* TOptionsPage::ControllerPage() {
   layout->addWidget(fControllerInfo, 1);
   auto* device = new QGroupBox(tr("Device settings"));
   auto* form = new QFormLayout(device);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   AddProperties(
       fEngine.Config().Device(), fEngine.Config().Device(), form,
       {QStringLiteral("ControllerWorkingDirectory"), QStringLiteral("ControllerLocation")},
-      QStringLiteral("Opt_Device"));
+      QStringLiteral("Opt_Device"), fEngine.Config().Device()->GetSectionName());
   layout->addWidget(device);
   ReloadControllers();
 
@@ -383,13 +436,14 @@ void TOptionsPage::ShowControllerInfo() {
 }
 
 QWidget* TOptionsPage::FileAssociationPage() {
-  auto* page = new QWidget;
+  auto* page = new QGroupBox(tr("File manager"));
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(new QLabel(tr("Open these files with Pixmora from the file manager:")));
   const auto add = [this, layout](TFileAssociationKind AKind, const QString& AName,
                                   const QString& AText) {
     auto* box = new QCheckBox(AText);
     box->setObjectName(AName);
+    box->setToolTip(tr("Makes Pixmora the program that opens these files on a double click."));
     TFileAssociation association(fEngine.ApplicationDirectory());
     box->setChecked(association.Installed(AKind));
     connect(box, &QCheckBox::toggled, this, [this, box, AKind](bool AOn) {
@@ -405,6 +459,5 @@ QWidget* TOptionsPage::FileAssociationPage() {
   };
   add(fakScriptDefinitions, QStringLiteral("Opt_AssociateScripts"), tr("Script collections (.sd)"));
   add(fakCharDefinitions, QStringLiteral("Opt_AssociateCharacters"), tr("Character files (.cd)"));
-  layout->addStretch();
   return page;
 }

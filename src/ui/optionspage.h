@@ -37,8 +37,10 @@ class TOptionsPage : public QWidget {
   QWidget* ControllerPage();
   QWidget* SectionPage(TConfigManager* ASection, const QStringList& ASkipped);
   QWidget* FileAssociationPage();
+  // One control per setting of AObject; APrefix names the controls, APath
+  // is the settings' place ("Window.Preview") that finds their words.
   void AddProperties(QObject* AObject, TConfigManager* ASection, QFormLayout* AForm,
-                     const QStringList& ASkipped, const QString& APrefix);
+                     const QStringList& ASkipped, const QString& APrefix, const QString& APath);
   void AddPage(const QString& AName, QWidget* APage);
   void ShowControllerInfo();
   void Changed(TConfigManager* ASection);
@@ -48,6 +50,10 @@ class TOptionsPage : public QWidget {
   QStackedWidget* fPages;
   QTreeWidget* fControllers = nullptr;
   QTextBrowser* fControllerInfo = nullptr;
+  // Lets the wheel scroll the page over fields that do not have the focus.
+  QObject* fWheelGuard = nullptr;
+  // The width of text fields (host names, file names).
+  static constexpr int FieldWidth = 280;
   // Setting controls from the settings must not write them back.
   bool fLoading = false;
 };

@@ -52,6 +52,11 @@ TPreviewWindow::TPreviewWindow(TPixmoraClass& AEngine, TLCDPreviewPicture& APict
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::ArrowCursor);
   setFocusPolicy(Qt::StrongFocus);
+  setToolTip(
+      tr("The preview shows what the display shows.\n"
+         "Drag it with the mouse to move it; right-click it (or press Shift+F10) for its "
+         "menu: colours, zoom, full screen, saving a picture.\n"
+         "Ctrl+drag marks an area and pastes its coordinates into the script."));
   fPlaceWriteTimer.setSingleShot(true);
   fPlaceWriteTimer.setInterval(PlaceWriteDelay);
   connect(&fPlaceWriteTimer, &QTimer::timeout, this, [this] { WriteWindowSection(); });
@@ -91,6 +96,36 @@ QPoint TPreviewWindow::KeepOnMonitor(QPoint APosition, const QSize& ASize, const
   if (x + ASize.width() - ml - VisibleMargin < 0) x = ml - ASize.width() + VisibleMargin;
   if (y + ASize.height() - mt - VisibleMargin < 0) y = mt - ASize.height() + VisibleMargin;
   return {x, y};
+}
+
+TPreviewWindow::TFirstPlace TPreviewWindow::FirstPlace(QSize ADisplay, const QRect& AMainWindow,
+                                                       const QRect& AWorkArea) {
+  TFirstPlace place;
+  if (ADisplay.width() <= 0 || ADisplay.height() <= 0) {
+    place.Position = AWorkArea.topLeft();
+    return place;
+  }
+  int readable = (ReadableWidth + ADisplay.width() - 1) / ADisplay.width();
+  // Never more than half the work area high.
+  while (readable > 1 && ADisplay.height() * readable > AWorkArea.height() / 2) --readable;
+  readable = std::clamp(readable, 1, MaxZoom);
+  for (int zoom = readable; zoom >= std::min(2, readable); --zoom) {
+    const QSize size = WindowedSize(ADisplay.width(), ADisplay.height(), zoom);
+    const QPoint beside[] = {
+        {AMainWindow.right() + 1 + PlaceGap, AMainWindow.top()},
+        {AMainWindow.left() - PlaceGap - size.width(), AMainWindow.top()},
+        {AMainWindow.left(), AMainWindow.bottom() + 1 + PlaceGap},
+        {AMainWindow.left(), AMainWindow.top() - PlaceGap - size.height()},
+    };
+    for (const QPoint& position : beside)
+      if (AWorkArea.contains(QRect(position, size))) return {position, zoom};
+  }
+  const QSize size = WindowedSize(ADisplay.width(), ADisplay.height(), readable);
+  place.Zoom = readable;
+  place.Position =
+      QPoint(std::max(AWorkArea.left(), AWorkArea.right() + 1 - PlaceGap - size.width()),
+             std::max(AWorkArea.top(), AWorkArea.bottom() + 1 - PlaceGap - size.height()));
+  return place;
 }
 
 QString TPreviewWindow::MarkingText(QPoint AFrom, QPoint ATo, int AWidth, int AHeight,
@@ -206,6 +241,16 @@ void TPreviewWindow::ApplySettings() {
     const QRect rect = FullScreenRect(int(width), int(height), screen->geometry(), fZoom);
     setGeometry(rect);
   } else {
+    // A preview never placed (the stored place is the default) opens beside
+    // the main window at a zoom that reads well, and remembers that place.
+    if (settings.X() == 0 && settings.Y() == 0 && screen && MainWindowFrame) {
+      const TFirstPlace first = FirstPlace(QSize(int(width), int(height)), MainWindowFrame(),
+                                           screen->availableGeometry());
+      settings.SetX(first.Position.x());
+      settings.SetY(first.Position.y());
+      if (settings.Zoom() <= 1) settings.SetZoom(quint16(first.Zoom));
+      WriteWindowSection();
+    }
     fZoom = std::clamp(int(settings.Zoom()), 1, MaxZoom);
     const QSize size = WindowedSize(int(width), int(height), fZoom);
     QPoint position(settings.X(), settings.Y());
@@ -237,6 +282,25 @@ void TPreviewWindow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRect(border, border, fPicture.width() * fZoom, fPicture.height() * fZoom),
                       fPicture);
+    // From zoom 2 on every pixel is a cell with a gap around it, as on a real
+    // dot-matrix display.
+    if (fZoom >= 2) {
+      const QColor gap =
+          background.lightness() > 128 ? background.darker(115) : background.lighter(150);
+      const int right = border + fPicture.width() * fZoom;
+      const int bottom = border + fPicture.height() * fZoom;
+      painter.setPen(Qt::NoPen);
+      for (int x = border + fZoom - 1; x < right; x += fZoom)
+        painter.fillRect(QRect(x, border, 1, bottom - border), gap);
+      for (int y = border + fZoom - 1; y < bottom; y += fZoom)
+        painter.fillRect(QRect(border, y, right - border, 1), gap);
+    }
+  }
+  if (!fFullScreen) {
+    // A thin frame, so the borderless window stands out from the desktop.
+    painter.setPen(QColor(0x70, 0x70, 0x70));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
   if (fMarking) {
     QPen pen(QColor::fromRgb(RgbOf(fPreviewPicture.Selection)), fZoom, Qt::DashLine);
@@ -439,14 +503,40 @@ void TPreviewWindow::BuildMenu() {
          false);
   fMenu->addSeparator();
   add(QStringLiteral("LCDP_SaveToFile"), tr("SaveToFile"), [this] { SaveToFile(); });
+  // The entries keep their fixed captions; their tips say in words what they do.
+  const std::pair<const char*, QString> tips[] = {
+      {"LCDP_Foreground", tr("Pixel colour: the colour of lit pixels")},
+      {"LCDP_Background", tr("Background colour of the display")},
+      {"LCDP_Mark", tr("Colour of a marked area (Ctrl+drag)")},
+      {"LCDP_Brightness", tr("Show the backlight level: dims the preview with the backlight")},
+      {"LCDP_Contrast", tr("Show the contrast level: fades the pixels with the contrast")},
+      {"LCDP_Fullscreen", tr("Fill the screen with the preview")},
+      {"LCDP_InvertLCD", tr("Invert display: lit pixels dark, dark pixels lit")},
+      {"LCDP_OnTop", tr("Always on top: keep the preview above other windows")},
+      {"LCDP_ShowOnMinimized", tr("Keep showing the preview while Pixmora is minimised")},
+      {"LCDP_HideTaskbarEntry", tr("No task bar entry for the preview")},
+      {"LCDP_EmulateInputDevice", tr("Keys and clicks in the preview reach the scripts")},
+      {"LCDP_SaveToFile", tr("Save picture…: the display as a BMP or JPEG file")},
+  };
+  for (const auto& [name, tip] : tips)
+    if (QAction* action = fMenu->findChild<QAction*>(QString::fromLatin1(name)))
+      action->setToolTip(tip);
+  for (int zoom = 1; zoom <= MaxZoom; ++zoom)
+    fMenu->findChild<QAction*>(QStringLiteral("LCDP_Zoom_%1x").arg(zoom))
+        ->setToolTip(tr("Zoom: each display pixel %1 × %1 screen pixels").arg(zoom));
+  fMenu->setToolTipsVisible(true);
 }
 
 void TPreviewWindow::UpdateMenu() {
   const TConfigPreviewWindow& settings = Settings();
   const bool color = fEngine.OutputDevice().Capabilities() & dcColorMode;
+  // A framed swatch, so white shows on a white menu too.
   const auto swatch = [](const QColor& AColor) {
-    QPixmap pixmap(10, 10);
+    QPixmap pixmap(12, 12);
     pixmap.fill(AColor);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x50, 0x50, 0x50));
+    painter.drawRect(0, 0, 11, 11);
     return QIcon(pixmap);
   };
   const auto find = [this](const char* AName) {

@@ -36,6 +36,20 @@ class TPreviewWindow : public QWidget {
   static QPoint KeepOnMonitor(QPoint APosition, const QSize& ASize, const QRect& AMonitor,
                               const QRect& AWorkArea);
   // The text a marking pastes: "x1,y1" or "x1,y1,x2,y2", in display pixels.
+  // Where and how large a preview that was never placed opens: beside the
+  // main window (right, left, below or above it, inside the work area) at
+  // the largest zoom from 2 up to a readable one that fits there; when no
+  // side has room, in the work area's bottom right corner at the readable zoom.
+  struct TFirstPlace {
+    QPoint Position;
+    int Zoom = 1;
+  };
+  static TFirstPlace FirstPlace(QSize ADisplay, const QRect& AMainWindow, const QRect& AWorkArea);
+  // The display width in screen pixels from which a preview reads well.
+  static constexpr int ReadableWidth = 400;
+  // The space between the preview and the main window.
+  static constexpr int PlaceGap = 8;
+
   static QString MarkingText(QPoint AFrom, QPoint ATo, int AWidth, int AHeight, bool AMirrored,
                              bool AFlipped);
 
@@ -59,6 +73,8 @@ class TPreviewWindow : public QWidget {
   // Run state for the save dialog's pause.
   std::function<bool()> Running;
   std::function<void()> TogglePause;
+  // The main window's frame on the screen, so a new preview opens beside it.
+  std::function<QRect()> MainWindowFrame;
 
   QMenu* ContextMenu() { return fMenu; }
   // The display pixel under a window position.

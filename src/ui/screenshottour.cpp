@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -51,16 +52,18 @@ const char* const TourCharacters =
 void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
   QDir().mkpath(AFolder);
   TConfigPreviewWindow* preview = AWindow.Engine().Config().Window()->Preview();
-  // A bigger preview than the first run's zoom 1, so the picture can be read.
-  preview->SetZoom(3);
+  // The preview where and as large as a first start opens it.
   if (!preview->Enabled())
     AWindow.TogglePreview();
   else
     AWindow.Preview().ApplySettings();
-  AWindow.Preview().move(AWindow.geometry().right() - AWindow.Preview().width() - 40,
-                         AWindow.geometry().bottom() - AWindow.Preview().height() - 60);
   QTabWidget& pages = AWindow.Pages();
   auto* steps = new QList<std::function<void()>>;
+  *steps << [&, AFolder] {
+    // The whole screen: the main window and the preview at its opening place.
+    if (QScreen* screen = AWindow.screen())
+      screen->grabWindow(0).save(AFolder + QStringLiteral("/desktop.png"), "PNG");
+  };
   *steps << [&] {
     pages.setCurrentIndex(0);
     // The editor opens at a script with its parts, the cursor after a bracket.
@@ -80,15 +83,20 @@ void StartScreenshotTour(TMainWindow& AWindow, const QString& AFolder) {
     editor.moveCursor(QTextCursor::Down);
     editor.moveCursor(QTextCursor::Down);
     editor.moveCursor(QTextCursor::EndOfLine);
-    editor.insertPlainText(QStringLiteral("\n%Format."));
-    editor.ShowCompletion(u'.');
+    editor.insertPlainText(QStringLiteral("\n%Format"));
+    // Typed as a user would, misspelled: the list keeps what is typed and
+    // selects nothing once no name begins with it.
+    for (const QChar c : QStringLiteral(".Allig")) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(&editor, &press);
+    }
   };
   *steps << [&, AFolder] {
     Save(AWindow, AFolder + QStringLiteral("/completion.png"));
     // A mistake, so the check has something to list.
     TScriptEditor& editor = AWindow.ScriptPage().Editor();
     editor.CompletionPopup().hide();
-    editor.insertPlainText(QStringLiteral("Allign('x')"));
+    editor.insertPlainText(QStringLiteral("n('x')"));
     AWindow.ScriptPage().CheckScript();
   };
   *steps << [&, AFolder] {

@@ -2,10 +2,12 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>
+#include <algorithm>
 
 #include "config/configscripting.h"
 #include "config/configsyntaxhighlighting.h"
@@ -60,13 +62,14 @@ TCompletionPopup::TCompletionPopup(TScriptEditor& AEditor)
   setFrameShape(QFrame::Box);
   setUniformItemSizes(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The editor keeps the key focus while the list is open.
+  setFocusPolicy(Qt::NoFocus);
+  viewport()->setFocusPolicy(Qt::NoFocus);
   hide();
-  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* AItem) {
+  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* AItem) {
     const int index = row(AItem);
     if (index < 0 || index >= int(fEntries.size())) return;
-    const TCompletionEntry entry = fEntries[size_t(index)];
-    hide();
-    fEditor.InsertCompletion(entry, false);
+    fEditor.InsertCompletion(fEntries[size_t(index)]);
   });
 }
 
@@ -96,10 +99,11 @@ QIcon TCompletionPopup::IconFor(const TCompletionEntry& AEntry) const {
   return icon("ifunc.png", u'F', QColor(0x20, 0x4a, 0xa0));
 }
 
-void TCompletionPopup::Show(std::vector<TCompletionEntry> AEntries, const QRect& ACursorRect) {
+void TCompletionPopup::Show(std::vector<TCompletionEntry> AEntries, const QRect& ACursorRect,
+                            int AStart) {
   fEntries = std::move(AEntries);
+  fStart = AStart;
   clear();
-  fTypeAhead.clear();
   if (fEntries.empty()) {
     hide();
     return;
@@ -126,80 +130,41 @@ void TCompletionPopup::Show(std::vector<TCompletionEntry> AEntries, const QRect&
   setCurrentRow(0);
   show();
   raise();
-  setFocus();
-  fLastKey.start();
 }
 
-void TCompletionPopup::TypeAhead(const QString& AText) {
-  if (!fLastKey.isValid() || fLastKey.elapsed() > TypeAheadPause) fTypeAhead.clear();
-  fLastKey.restart();
-  fTypeAhead += AText.toLower();
-  int index = TCompletion::TypeAheadMatch(fEntries, fTypeAhead, currentRow());
-  if (index < 0 && fTypeAhead.size() > 1) {
-    fTypeAhead = fTypeAhead.right(1);
-    index = TCompletion::TypeAheadMatch(fEntries, fTypeAhead, currentRow());
-  }
-  if (index >= 0) setCurrentRow(index);
-}
-
-void TCompletionPopup::keyPressEvent(QKeyEvent* AEvent) {
+const TCompletionEntry* TCompletionPopup::Selected() const {
   const int index = currentRow();
-  const TCompletionEntry* entry =
-      index >= 0 && index < int(fEntries.size()) ? &fEntries[size_t(index)] : nullptr;
-  switch (AEvent->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Backspace:
-      hide();
-      fEditor.setFocus();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (entry) {
-        const TCompletionEntry chosen = *entry;
-        hide();
-        fEditor.InsertCompletion(chosen, false);
-      }
-      return;
-    case Qt::Key_Right:
-      if (entry) {
-        const TCompletionEntry chosen = *entry;
-        hide();
-        fEditor.InsertCompletion(chosen, true);
-      }
-      return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      QListWidget::keyPressEvent(AEvent);
-      return;
-    default:
-      break;
-  }
-  const QString text = AEvent->text();
-  if (text == QStringLiteral("(") && entry) {
-    const TCompletionEntry chosen = *entry;
-    hide();
-    fEditor.InsertCompletion(chosen, true);
-    return;
-  }
-  if (text == QStringLiteral(".") && entry) {
-    if (entry->Code.contains(u'(')) return;
-    const TCompletionEntry chosen = *entry;
-    hide();
-    fEditor.InsertCompletion(chosen, false);
-    fEditor.insertPlainText(QStringLiteral("."));
-    fEditor.ShowCompletion(u'.');
-    return;
-  }
-  if (!text.isEmpty() && text.at(0).isPrint()) TypeAhead(text);
+  if (index < 0 || index >= int(fEntries.size()) || !item(index)->isSelected()) return nullptr;
+  return &fEntries[size_t(index)];
 }
 
-void TCompletionPopup::focusOutEvent(QFocusEvent* AEvent) {
-  QListWidget::focusOutEvent(AEvent);
-  hide();
+void TCompletionPopup::Match(const QString& APrefix) {
+  for (int index = 0; index < int(fEntries.size()); ++index) {
+    QStringView name = fEntries[size_t(index)].Text;
+    // A block's name carries its "#", which was typed before the list opened.
+    if (name.startsWith(u'#')) name = name.mid(1);
+    if (name.startsWith(APrefix, Qt::CaseInsensitive)) {
+      setCurrentRow(index);
+      scrollToItem(item(index), QAbstractItemView::EnsureVisible);
+      return;
+    }
+  }
+  setCurrentRow(-1);
+  clearSelection();
+}
+
+// --- The row numbers ------------------------------------------------------------
+
+TLineNumberArea::TLineNumberArea(TScriptEditor& AEditor) : QWidget(&AEditor), fEditor(AEditor) {
+  setObjectName(QStringLiteral("ScrEdit_LeftBar"));
+}
+
+QSize TLineNumberArea::sizeHint() const {
+  return {fEditor.LineNumberWidth(), 0};
+}
+
+void TLineNumberArea::paintEvent(QPaintEvent* AEvent) {
+  fEditor.PaintLineNumbers(AEvent);
 }
 
 // --- The editor --------------------------------------------------------------------
@@ -215,8 +180,17 @@ TScriptEditor::TScriptEditor(TScriptEngineTree& ATree, const TScriptParser& APar
       fColoring(AParser, AStyles),
       fCompletion(ATree, AParser),
       fHighlighter(new TScriptHighlighter(document())),
-      fPopup(new TCompletionPopup(*this)) {
+      fPopup(new TCompletionPopup(*this)),
+      fLineNumbers(new TLineNumberArea(*this)) {
   setObjectName(QStringLiteral("scr_edit"));
+  const auto updateMargin = [this] { setViewportMargins(LineNumberWidth(), 0, 0, 0); };
+  connect(this, &QPlainTextEdit::blockCountChanged, this, updateMargin);
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& ARect, int ADy) {
+    if (ADy != 0)
+      fLineNumbers->scroll(0, ADy);
+    else
+      fLineNumbers->update(0, ARect.y(), fLineNumbers->width(), ARect.height());
+  });
   setLineWrapMode(QPlainTextEdit::NoWrap);
   ApplyFont();
   connect(this, &QPlainTextEdit::textChanged, this, &TScriptEditor::TextChanged);
@@ -232,10 +206,51 @@ void TScriptEditor::ApplyFont() {
   font.setPointSize(int(std::clamp(configured->Size(), 6u, 48u)));
   setFont(font);
   setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ') * TabWidth);
+  fLineNumbers->setFont(font);
+  setViewportMargins(LineNumberWidth(), 0, 0, 0);
   QPalette colours = palette();
   colours.setColor(QPalette::Base, fColoring.EditorBackground());
   colours.setColor(QPalette::Text, fColoring.FontColor());
   setPalette(colours);
+}
+
+int TScriptEditor::LineNumberWidth() const {
+  int digits = 1;
+  for (int rows = std::max(1, blockCount()); rows >= 10; rows /= 10) ++digits;
+  // Room for three digits at least, so the text does not jump at row 10 or 100.
+  digits = std::max(digits, 3);
+  return 10 + QFontMetrics(font()).horizontalAdvance(u'9') * digits;
+}
+
+void TScriptEditor::resizeEvent(QResizeEvent* AEvent) {
+  QPlainTextEdit::resizeEvent(AEvent);
+  const QRect area = contentsRect();
+  fLineNumbers->setGeometry(QRect(area.left(), area.top(), LineNumberWidth(), area.height()));
+}
+
+void TScriptEditor::PaintLineNumbers(QPaintEvent* AEvent) {
+  QPainter painter(fLineNumbers);
+  const QColor base = palette().color(QPalette::Base);
+  const QColor text = palette().color(QPalette::Text);
+  // A margin a shade apart from the text area, with muted numbers.
+  painter.fillRect(AEvent->rect(), base.lightness() > 128 ? base.darker(108) : base.lighter(130));
+  QColor number = text;
+  number.setAlpha(140);
+  const int current = textCursor().blockNumber();
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  int bottom = top + qRound(blockBoundingRect(block).height());
+  const int width = fLineNumbers->width() - 5;
+  while (block.isValid() && top <= AEvent->rect().bottom()) {
+    if (block.isVisible() && bottom >= AEvent->rect().top()) {
+      painter.setPen(block.blockNumber() == current ? text : number);
+      painter.drawText(0, top, width, fontMetrics().height(), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(block.blockNumber() + 1));
+    }
+    block = block.next();
+    top = bottom;
+    bottom = top + qRound(blockBoundingRect(block).height());
+  }
 }
 
 void TScriptEditor::Recolour() {
@@ -257,7 +272,19 @@ void TScriptEditor::TextChanged() {
   Recolour();
 }
 
+void TScriptEditor::FollowCompletion() {
+  if (!fPopup->isVisible()) return;
+  const QString prefix = CompletionPrefix();
+  if (textCursor().position() < fPopup->Start() ||
+      !std::all_of(prefix.begin(), prefix.end(), IsNameCharacter))
+    fPopup->hide();
+  else
+    fPopup->Match(prefix);
+}
+
 void TScriptEditor::CursorMoved() {
+  FollowCompletion();
+  fLineNumbers->update();
   if (fUpdating || !fScripting.SyntaxHighlighting()) return;
   if (fBaseProperties.size() != size_t(document()->characterCount() - 1)) return;
   fUpdating = true;
@@ -297,28 +324,107 @@ void TScriptEditor::PasteStringToLine(const QString& AText) {
 
 void TScriptEditor::ShowCompletion(QChar ATrigger) {
   const bool shown = EditingShownScreen ? EditingShownScreen() : true;
-  fPopup->Show(
-      fCompletion.Entries(TextBeforeCursor(), ATrigger, CurrentBlockMode(), shown, TabWidth),
-      cursorRect());
+  // A name begun before the list is asked for is the start of the match.
+  const QString before = TextBeforeCursor();
+  qsizetype start = before.size();
+  while (start > 0 && IsNameCharacter(before.at(start - 1))) --start;
+  const QString prefix = before.mid(start);
+  // Asked for inside a name, the character before the name is the trigger.
+  const QChar trigger = IsNameCharacter(ATrigger) && start > 0 ? before.at(start - 1) : ATrigger;
+  fPopup->Show(fCompletion.Entries(QStringView(before).left(start), trigger, CurrentBlockMode(),
+                                   shown, TabWidth),
+               cursorRect(), textCursor().position() - int(prefix.size()));
+  if (!prefix.isEmpty() && fPopup->isVisible()) fPopup->Match(prefix);
 }
 
-void TScriptEditor::InsertCompletion(const TCompletionEntry& AEntry, bool AUpToBracket) {
+bool TScriptEditor::IsNameCharacter(QChar AChar) {
+  return AChar.isLetterOrNumber() || AChar == u'_';
+}
+
+QString TScriptEditor::CompletionPrefix() const {
+  const int position = textCursor().position();
+  const int start = fPopup->Start();
+  if (position < start) return {};
+  QTextCursor range(document());
+  range.setPosition(start);
+  range.setPosition(position, QTextCursor::KeepAnchor);
+  return range.selectedText();
+}
+
+void TScriptEditor::InsertCompletion(const TCompletionEntry& AEntry) {
+  fPopup->hide();
   QString code = AEntry.Code;
   code.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'§', u'\n');
-  if (AUpToBracket) {
-    const qsizetype bracket = code.indexOf(u'(');
-    if (bracket >= 0) code.truncate(bracket + 1);
-  }
+  // The name typed so far is replaced by the entry.
   QTextCursor cursor = textCursor();
+  const int start = std::min(fPopup->Start(), cursor.position());
+  cursor.setPosition(start);
+  cursor.setPosition(textCursor().position(), QTextCursor::KeepAnchor);
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
   // The trigger just typed is not doubled.
-  const QString before = TextBeforeCursor();
-  if (!before.isEmpty() && !code.isEmpty() && before.back() == code.front() &&
-      QStringLiteral("%:/#").contains(code.front()))
+  const QChar previous = start > 0 ? document()->characterAt(start - 1) : QChar();
+  if (!code.isEmpty() && previous == code.front() && QStringLiteral("%:/#").contains(previous))
     code.remove(0, 1);
   cursor.insertText(code);
+  cursor.endEditBlock();
   setTextCursor(cursor);
   setFocus();
-  if (AUpToBracket && code.endsWith(u'(')) ShowParameterTip(false);
+}
+
+bool TScriptEditor::CompletionKey(QKeyEvent* AEvent) {
+  const auto step = [this](int ADelta) {
+    const int count = fPopup->count();
+    if (count == 0) return;
+    const int row = fPopup->currentRow() < 0 || !fPopup->Selected()
+                        ? (ADelta > 0 ? 0 : count - 1)
+                        : std::clamp(fPopup->currentRow() + ADelta, 0, count - 1);
+    fPopup->setCurrentRow(row);
+  };
+  const int page = TCompletionPopup::MaxVisibleRows - 1;
+  switch (AEvent->key()) {
+    case Qt::Key_Escape:
+      fPopup->hide();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+      if (const TCompletionEntry* entry = fPopup->Selected()) {
+        InsertCompletion(TCompletionEntry(*entry));
+        return true;
+      }
+      // Nothing chosen: the key does what it does without a list.
+      fPopup->hide();
+      return false;
+    case Qt::Key_Up:
+      step(-1);
+      return true;
+    case Qt::Key_Down:
+      step(1);
+      return true;
+    case Qt::Key_PageUp:
+      step(-page);
+      return true;
+    case Qt::Key_PageDown:
+      step(page);
+      return true;
+    case Qt::Key_Backspace:
+      return false;
+    default:
+      break;
+  }
+  const QString text = AEvent->text();
+  const bool command =
+      AEvent->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  // Any character that cannot be part of a name closes the list and is typed.
+  if (command || (!text.isEmpty() && !(text.size() == 1 && IsNameCharacter(text.front()))))
+    fPopup->hide();
+  return false;
+}
+
+void TScriptEditor::focusOutEvent(QFocusEvent* AEvent) {
+  fPopup->hide();
+  QPlainTextEdit::focusOutEvent(AEvent);
 }
 
 void TScriptEditor::ShowParameterTip(bool AForced) {
@@ -393,6 +499,8 @@ void TScriptEditor::InsertNewLineSnippet() {
 }
 
 void TScriptEditor::keyPressEvent(QKeyEvent* AEvent) {
+  const bool listOpen = fPopup->isVisible();
+  if (listOpen && CompletionKey(AEvent)) return;
   const bool control = AEvent->modifiers().testFlag(Qt::ControlModifier);
   if (control && (AEvent->key() == Qt::Key_Slash || AEvent->text() == QStringLiteral("/"))) {
     ToggleComment();
@@ -416,6 +524,7 @@ void TScriptEditor::keyPressEvent(QKeyEvent* AEvent) {
     fLastTip.clear();
   }
   QPlainTextEdit::keyPressEvent(AEvent);
+  FollowCompletion();
   const QString typed = AEvent->text();
   if (typed.size() != 1 || control) return;
   const QChar c = typed.front();

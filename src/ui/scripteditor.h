@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
@@ -26,34 +25,51 @@ class TScriptHighlighter : public QSyntaxHighlighter {
   void highlightBlock(const QString& AText) override;
 };
 
-// The completion list: a borderless list inside the editor with the keys of
-// the completion (Enter, Right or "(", ".", Backspace and Escape, type-ahead).
+// The completion list: a borderless list inside the editor. It never takes
+// the key focus: what is typed goes into the editor, and the editor hands the
+// list its keys (see TScriptEditor::keyPressEvent). The name typed after the
+// list opened selects the first entry that begins with it, or none.
 class TCompletionPopup : public QListWidget {
   Q_OBJECT
  public:
   explicit TCompletionPopup(TScriptEditor& AEditor);
   // The skin's completion picture of a name ("variable.png"); empty when it has none.
   std::function<QString(const QString& AName)> SkinPicture;
-  void Show(std::vector<TCompletionEntry> AEntries, const QRect& ACursorRect);
+  // Opens the list for the entries; AStart is the text position where the
+  // name being completed begins (the cursor, just after the trigger).
+  void Show(std::vector<TCompletionEntry> AEntries, const QRect& ACursorRect, int AStart);
   const std::vector<TCompletionEntry>& Entries() const { return fEntries; }
+  // The position where the name being completed begins.
+  int Start() const { return fStart; }
+  // Selects the first entry whose name begins with APrefix (without regard
+  // to case); selects nothing when none does.
+  void Match(const QString& APrefix);
+  // The selected entry, or null when nothing is selected.
+  const TCompletionEntry* Selected() const;
 
   // The largest number of rows shown at once.
   static constexpr int MaxVisibleRows = 10;
-  // Keys further apart than this start a new type-ahead word.
-  static constexpr int TypeAheadPause = 500;
-
- protected:
-  void keyPressEvent(QKeyEvent* AEvent) override;
-  void focusOutEvent(QFocusEvent* AEvent) override;
 
  private:
-  void TypeAhead(const QString& AText);
   QIcon IconFor(const TCompletionEntry& AEntry) const;
 
   TScriptEditor& fEditor;
   std::vector<TCompletionEntry> fEntries;
-  QString fTypeAhead;
-  QElapsedTimer fLastKey;
+  int fStart = 0;
+};
+
+// The editor's left margin with the row numbers (errors are given by row).
+class TLineNumberArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TLineNumberArea(TScriptEditor& AEditor);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+
+ private:
+  TScriptEditor& fEditor;
 };
 
 // The script editor: plain text editing plus what helps writing scripts:
@@ -89,10 +105,15 @@ class TScriptEditor : public QPlainTextEdit {
   void ToggleComment();
   void InsertNewLineSnippet();
   TEditBlockMode CurrentBlockMode() const;
-  // Inserts a chosen completion entry; AUpToBracket inserts only up to its "(".
-  void InsertCompletion(const TCompletionEntry& AEntry, bool AUpToBracket);
+  // Replaces the name typed since the completion list opened by a chosen
+  // entry's code and closes the list.
+  void InsertCompletion(const TCompletionEntry& AEntry);
 
   TCompletionPopup& CompletionPopup() { return *fPopup; }
+  TLineNumberArea& LineNumbers() { return *fLineNumbers; }
+  // The width of the row-number margin: room for the largest row number.
+  int LineNumberWidth() const;
+  void PaintLineNumbers(QPaintEvent* AEvent);
   const std::vector<TCharProperty>& Properties() const { return fHighlighter->Properties; }
   QString LastParameterTip() const { return fLastTip; }
 
@@ -104,8 +125,19 @@ class TScriptEditor : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* AEvent) override;
+  void focusOutEvent(QFocusEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
 
  private:
+  // The keys while the completion list is open; true when the key was used up.
+  bool CompletionKey(QKeyEvent* AEvent);
+  // The name typed since the list opened.
+  QString CompletionPrefix() const;
+  // Lets the list follow the name being typed; closes it when the cursor
+  // leaves that name.
+  void FollowCompletion();
+  // Letters, digits and "_": what a name is made of.
+  static bool IsNameCharacter(QChar AChar);
   void TextChanged();
   void CursorMoved();
   QString TextBeforeCursor() const;
@@ -118,6 +150,7 @@ class TScriptEditor : public QPlainTextEdit {
   TCompletion fCompletion;
   TScriptHighlighter* fHighlighter;
   TCompletionPopup* fPopup;
+  TLineNumberArea* fLineNumbers;
   std::vector<TCharProperty> fBaseProperties;
   std::vector<int> fMarked;
   QString fLastTip;

@@ -1,6 +1,8 @@
 #include "ui/scriptpage.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -10,7 +12,9 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "config/configbase.h"
 #include "config/configscripting.h"
@@ -235,12 +239,31 @@ QStringList TScriptPage::CheckScript() {
   interpreter.ErrorCheckRunning = false;
   interpreter.PositionToLine = nullptr;
   fErrorLines = interpreter.ScriptErrorList;
-  if (fErrorLines.isEmpty())
-    fUserInterface.ShowHint(
-        QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")),
-        Text(QStringLiteral("Message_SE_NoErrorsFound"), tr("No errors found.")));
+  // The list shows this check's result before any message about it.
   UpdateErrorList();
   if (shown != selected) cycle.ChangeDisplay(shown, false, true, false);
+  const QString noErrors = Text(QStringLiteral("Message_SE_NoErrorsFound"), tr("No errors found."));
+  if (OnCheckResult) {
+    const int errors =
+        int(std::count_if(fErrorLines.begin(), fErrorLines.end(), [](const QString& ALine) {
+          return ALine.section(u'#', 0, 0).section(u',', 1, 1).toInt() == 0;
+        }));
+    const int warnings = int(fErrorLines.size()) - errors;
+    const QString name = screen->title.isEmpty() ? tr("the screen") : u'"' + screen->title + u'"';
+    const auto count = [](int ANumber, const QString& AOne, const QString& AMany) {
+      return ANumber == 1 ? AOne : AMany.arg(ANumber);
+    };
+    QStringList found;
+    if (errors > 0) found << count(errors, tr("1 error"), tr("%1 errors"));
+    if (warnings > 0) found << count(warnings, tr("1 warning"), tr("%1 warnings"));
+    OnCheckResult(fErrorLines.isEmpty()
+                      ? tr("Checked %1: %2").arg(name, noErrors)
+                      : tr("Checked %1: %2. Click a line of the list to go to its row.")
+                            .arg(name, found.join(tr(" and "))));
+  }
+  if (fErrorLines.isEmpty())
+    fUserInterface.ShowHint(
+        QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Hint"), tr("Hint")), noErrors);
   return fErrorLines;
 }
 
@@ -322,10 +345,10 @@ bool TScriptPage::ConfirmDiscard() {
   if (!fCollection.Modified()) return true;
   const TMessageBoxResult answer = fUserInterface.MessageBox(
       QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Question"), tr("Question")),
-      tr("The script collection has unsaved changes. Save them first?"), mbbYesNo, mbiQuestion,
-      mbrYes);
+      tr("The script collection has unsaved changes. Save them first?"), mbbSaveDiscardCancel,
+      mbiQuestion, mbrYes);
   if (answer == mbrYes) return SaveCollection();
-  return true;
+  return answer == mbrNo;
 }
 
 void TScriptPage::NewCollection() {
@@ -338,10 +361,7 @@ void TScriptPage::NewCollection() {
 bool TScriptPage::OpenCollection(const QString& AFilename) {
   if (!ConfirmDiscard()) return false;
   QString filename = AFilename;
-  if (filename.isEmpty())
-    filename = QFileDialog::getOpenFileName(this, tr("Open script collection"),
-                                            fEngine.Config().Session()->Path.UserSpecific.Script,
-                                            CollectionFilter);
+  if (filename.isEmpty()) filename = ChooseCollection();
   if (filename.isEmpty()) return false;
   QString error;
   if (!fCollection.Open(filename, true, &error)) {
@@ -351,6 +371,29 @@ bool TScriptPage::OpenCollection(const QString& AFilename) {
   }
   CollectionReplaced();
   return true;
+}
+
+QString TScriptPage::ChooseCollection() {
+  const QString userFolder = fEngine.Config().Session()->Path.UserSpecific.Script;
+  const QString examples = fEngine.ApplicationDirectory() + QStringLiteral("/data/scripts");
+  const QString open = fCollection.CollectionFilename();
+  QFileDialog dialog(this, tr("Open script collection"),
+                     !open.isEmpty() && QFileInfo::exists(open) ? QFileInfo(open).path()
+                     : QDir(userFolder).exists()                ? userFolder
+                                                                : examples,
+                     CollectionFilter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // The user's collections and the examples that come with the program are
+  // one click away.
+  QList<QUrl> places{QUrl::fromLocalFile(QDir::homePath())};
+  if (QDir(userFolder).exists()) places << QUrl::fromLocalFile(userFolder);
+  if (QDir(examples).exists()) places << QUrl::fromLocalFile(examples);
+  dialog.setSidebarUrls(places);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (OnChooseCollection) OnChooseCollection(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 bool TScriptPage::LoadCollectionFile(const QString& AFilename, QString* AErrorMessage) {
@@ -435,12 +478,19 @@ bool TScriptPage::AddCodeDefinition(const QString& AFilename, const QString& AGr
 }
 
 bool TScriptPage::SaveCollection() {
-  if (fCollection.CollectionFilename().isEmpty()) return SaveCollectionAs();
+  const QString filename = fCollection.CollectionFilename();
+  if (filename.isEmpty()) return SaveCollectionAs();
   QString error;
   if (fCollection.Save(error)) return true;
-  fUserInterface.ShowError(
-      QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")), error);
-  return false;
+  // A collection that cannot be written (an example of a read-only
+  // installation) can still be kept under another name.
+  const TMessageBoxResult answer = fUserInterface.MessageBox(
+      QStringLiteral("Pixmora ") + Text(QStringLiteral("Message_Error"), tr("Error")),
+      error + QStringLiteral("\n\n") +
+          tr("%1 cannot be written. Save the collection under another name?")
+              .arg(QDir::toNativeSeparators(filename)),
+      mbbYesNo, mbiError, mbrNo);
+  return answer == mbrYes && SaveCollectionAs();
 }
 
 bool TScriptPage::SaveCollectionAs(const QString& AFilename) {

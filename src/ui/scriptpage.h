@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class QFileDialog;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -39,6 +40,13 @@ class TScriptPage : public QWidget {
   // Collection operations; the open and save dialogs live here.
   void NewCollection();
   bool OpenCollection(const QString& AFilename = QString());
+  // The Open dialog: starts beside the open collection and offers the user's
+  // script folder and the program's examples. Empty when cancelled.
+  QString ChooseCollection();
+  // Called with the result of a check in words (the window's status bar).
+  std::function<void(const QString&)> OnCheckResult;
+  // Called with the Open dialog before it shows (tests and screenshots).
+  std::function<void(QFileDialog&)> OnChooseCollection;
   bool SaveCollection();
   bool SaveCollectionAs(const QString& AFilename = QString());
   void ImportScripts();

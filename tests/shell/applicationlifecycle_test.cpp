@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,6 +196,51 @@ TEST_F(ApplicationLifeCycle, UnknownControllerFallsBackToThePreview) {
   EXPECT_FALSE(namedLife.StartUp(exitCode));
   EXPECT_EQ(exitCode, 1);
   EXPECT_TRUE(ui.Messages().last().contains("no controller library in controller/nosuchthing/"));
+}
+
+TEST_F(ApplicationLifeCycle, AFirstStartWithoutACollectionRunsTheDemoCopiedForTheUser) {
+  const QString scripts = UserFolder() + "/script";
+  const QStringList options{"configpath:" + UserFolder(), "controller:recorder"};
+  {
+    THeadlessUserInterface ui(nullptr, false);
+    TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+    TApplicationLifeCycle life(engine, ui, TCommandLine(options));
+    int exitCode = -1;
+    ASSERT_TRUE(life.StartUp(exitCode));
+    // The examples are the user's own copies now, and the demo runs.
+    EXPECT_EQ(life.Collection().CollectionFilename(), scripts + "/demo.sd");
+    EXPECT_TRUE(QFileInfo(scripts + "/demo.sd").isWritable());
+    EXPECT_TRUE(QFile::exists(scripts + "/graphics.sd"));
+    EXPECT_GT(life.Collection().Screens().Count(), 0);
+    EXPECT_TRUE(engine.FrameCycle().Running());
+    // Said once, in words, with where the copies went.
+    ASSERT_EQ(ui.Messages().size(), 1) << ui.Messages().join("\n").toStdString();
+    EXPECT_TRUE(ui.Messages().first().startsWith("First start:"));
+    EXPECT_TRUE(ui.Messages().first().contains(scripts));
+    life.SaveOnClose(false);
+  }
+  // The user changed the demo: the next start opens it as it is, silently.
+  QFile demo(scripts + "/demo.sd");
+  ASSERT_TRUE(demo.open(QIODevice::Append));
+  demo.write("\r\n");
+  demo.close();
+  const QByteArray changed = [&] {
+    QFile file(scripts + "/demo.sd");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  {
+    THeadlessUserInterface ui(nullptr, false);
+    TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+    TApplicationLifeCycle life(engine, ui, TCommandLine(options));
+    int exitCode = -1;
+    ASSERT_TRUE(life.StartUp(exitCode));
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join("\n").toStdString();
+    EXPECT_EQ(life.Collection().CollectionFilename(), scripts + "/demo.sd");
+    life.SaveOnClose(false);
+  }
+  QFile again(scripts + "/demo.sd");
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_EQ(again.readAll(), changed) << "a copy of the user's is never overwritten";
 }
 
 TEST_F(ApplicationLifeCycle, ASecondInstanceEndsUnlessAllowed) {
