@@ -3,15 +3,8 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
-#include <QSaveFile>
 
-namespace {
-
-// Files that hold secrets, even scrambled ones, are kept from other users.
-constexpr QFileDevice::Permissions SecretFilePermissions =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-}  // namespace
+#include "platform/filewriting.h"
 
 QString TConfigManager::FilenameIn(const QString& ALocation) const {
   return ALocation + QStringLiteral("/config.") + GetSectionName().toLower() +
@@ -47,20 +40,18 @@ bool TConfigManager::Write(QString& AErrorMessage) {
   const QString folder = QDir::cleanPath(QFileInfo(fFilename).path());
   if (!QDir().mkpath(folder)) {
     AErrorMessage = QStringLiteral("Cannot create the folder ") + folder;
+    if (OnWriteFailed) OnWriteFailed(this, AErrorMessage);
     return false;
   }
   const QString filename = folder + QLatin1Char('/') + QFileInfo(fFilename).fileName();
-  QSaveFile file(filename);
-  if (!file.open(QIODevice::WriteOnly)) {
-    AErrorMessage = filename + QStringLiteral(": ") + file.errorString();
+  const QByteArray content = document.toByteArray(2);
+  if (!pixmora::platform::WriteWholeFile(
+          filename, content, AErrorMessage,
+          secret ? pixmora::platform::PrivateFileMode : pixmora::platform::KeepFileMode)) {
+    if (OnWriteFailed) OnWriteFailed(this, AErrorMessage);
     return false;
   }
-  if (secret) file.setPermissions(SecretFilePermissions);
-  file.write(document.toByteArray(2));
-  if (!file.commit()) {
-    AErrorMessage = filename + QStringLiteral(": ") + file.errorString();
-    return false;
-  }
+  if (OnWritten) OnWritten(this);
   ClearChanged();
   return true;
 }

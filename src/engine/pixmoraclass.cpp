@@ -16,6 +16,7 @@
 #include "files/packagefile.h"
 #include "messaging/messagecenter.h"
 #include "platform/soundplayer.h"
+#include "platform/userinterface.h"
 #include "plugins/plugincache.h"
 #include "preview/lcdpreviewpicture.h"
 #include "render/customcharacters.h"
@@ -65,6 +66,10 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   // Every attempt to write a section refreshes the shared record, also one
   // that is held back.
   fConfig->OnWrite = [this](TConfigManager*, bool&) { UpdateSharedConfigData(); };
+  fConfig->OnWriteFailed = [this](TConfigManager* ASection, const QString& AErrorMessage) {
+    SettingsWriteFailed(ASection, AErrorMessage);
+  };
+  fConfig->OnWritten = [this](TConfigManager* ASection) { SettingsWritten(ASection); };
   fParser.SetCallEvaluator([this](const QString& ACall, bool ACheck) {
     return fInterpreter.DecodeScript(ACall, false, ACheck);
   });
@@ -86,6 +91,25 @@ TPixmoraClass::~TPixmoraClass() {
   fDeviceControl.reset();
   fOutputDevice.reset();
   if (LogEntryCallbackEngine() == this) SetLogEntryCallbackEngine(nullptr);
+}
+
+void TPixmoraClass::SettingsWriteFailed(TConfigManager* ASection, const QString& AErrorMessage) {
+  const bool firstFailure = fUnsavedSections.empty();
+  fUnsavedSections.insert(ASection);
+  if (!firstFailure) return;
+  const QString text =
+      QStringLiteral("The settings cannot be saved: ") + AErrorMessage +
+      QStringLiteral(
+          "\r\n\r\nThe files as they were are kept, and Pixmora goes on with the settings "
+          "it has. Free some disk space or make the settings folder writable; until then "
+          "changes are lost when Pixmora ends.");
+  StatusLog_Add(QString(), text, ekError);
+  if (fUserInterface) fUserInterface->ShowError(QStringLiteral("Pixmora Error"), text);
+}
+
+void TPixmoraClass::SettingsWritten(TConfigManager* ASection) {
+  if (fUnsavedSections.erase(ASection) > 0 && fUnsavedSections.empty())
+    StatusLog_Add(QString(), QStringLiteral("The settings can be saved again."), ekInfo);
 }
 
 bool TPixmoraClass::ReadScriptDefinitions() {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "../support/smallfilesystem.h"
 #include "builtinfixture.h"
 #include "engine/framecycle.h"
 #include "files/filecache.h"
@@ -136,6 +137,21 @@ TEST_F(FileBuiltins, WriteFileIntoAFolderWithoutWriteAccessLosesNothing) {
   EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files), QStringList{"keep.txt"});
   QFile::setPermissions(Path("locked"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(FileBuiltins, WriteFileOnAFullDiskKeepsTheFileAndReportsIt) {
+  TSmallFileSystem disk;
+  SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+  const QString target = disk.FilePath("keep.txt");
+  Write(target, "precious\r\n");
+  ASSERT_TRUE(disk.Fill());
+  DefineVariable("v", "x");
+  Eval("%List.Def(L)%List.Add(L, " + QString(6000, 'a') + ")");
+  for (const char* append : {"0", "1"}) {
+    EXPECT_EQ(Eval("%File.Write('" + target + "', " + append + ", L, v)%v()"), "1") << append;
+    EXPECT_EQ(Read(target), "precious\r\n") << append;
+  }
+  EXPECT_EQ(disk.Entries(), QStringList{"keep.txt"});
 }
 
 TEST_F(FileBuiltins, ListingFilesAndFolders) {
