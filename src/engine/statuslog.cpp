@@ -5,14 +5,35 @@
 #include <QLocale>
 
 #include "config/configbase.h"
+#include "platform/addressmasking.h"
+#include "platform/filewriting.h"
 
 void TStatusLog::Add(const QString& ASource, const QString& AText, TLogInterfaceEntryKind AKind) {
   Add(TStatusLogItem{QDateTime::currentDateTime(), AKind, ASource, AText});
 }
 
+namespace {
+
+QString Bounded(const QString& AText) {
+  if (AText.size() <= TStatusLog::MaxEntryLength) return AText;
+  return AText.left(TStatusLog::MaxEntryLength) +
+         QStringLiteral(" … (%1 more characters left out)")
+             .arg(AText.size() - TStatusLog::MaxEntryLength);
+}
+
+}  // namespace
+
 void TStatusLog::Add(const TStatusLogItem& AItem) {
+  // Long texts are cut, and an address never shows its password.
+  TStatusLogItem item = AItem;
+  item.Text = pixmora::platform::MaskPasswords(Bounded(AItem.Text));
+  item.Source = pixmora::platform::MaskPasswords(Bounded(AItem.Source));
+  if (fConfig && fConfig->Logging()->Enabled()) AppendToFile(item);
+  Append(item);
+}
+
+void TStatusLog::Append(const TStatusLogItem& AItem) {
   fItems.push_back(AItem);
-  if (fConfig && fConfig->Logging()->Enabled()) AppendToFile(AItem);
   while (fItems.size() > static_cast<size_t>(StatusLogCapacity)) fItems.pop_front();
   if (OnAdded) OnAdded(fItems.back());
 }
@@ -50,11 +71,19 @@ QString TStatusLog::FileLine(const TStatusLogItem& AItem) {
          c.toString(AItem.TimeStamp.time(), u"HH.mm.ss") + u'\t' + AItem.Text;
 }
 
-void TStatusLog::AppendToFile(const TStatusLogItem& AItem) const {
+void TStatusLog::AppendToFile(const TStatusLogItem& AItem) {
   const QString filename = LogFilename();
   if (filename.isEmpty()) return;
-  QFile file(filename);
-  // An unwritable file is skipped: logging never fails towards its caller.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-  file.write((FileLine(AItem) + QStringLiteral("\r\n")).toUtf8());
+  QString error;
+  const bool written = pixmora::platform::AppendToLogFile(
+      filename, (FileLine(AItem) + QStringLiteral("\r\n")).toUtf8(), MaxLogFileSize, error);
+  // A file that cannot be written (a full disk, a read-only folder) is said
+  // once in the list, and again only after it worked in between.
+  if (written || fFileFailing) {
+    fFileFailing = !written;
+    return;
+  }
+  fFileFailing = true;
+  Append(TStatusLogItem{AItem.TimeStamp, ekError, QString(),
+                        QStringLiteral("The status log cannot be saved: ") + error});
 }
