@@ -16,4 +16,5 @@ void TConfigMessaging::SetDefaults() {
   SetTCPControlMessageEnabled(false);
   SetTCPControlMessageSound(QString());
   SetTCPListenAddresses(QString());
+  SetTCPIdleTimeout(DefaultTCPIdleTimeout);
 }
