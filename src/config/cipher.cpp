@@ -73,6 +73,10 @@ bool TCipher::Decompress(const QByteArray& ABytes, QByteArray& AResult) {
     rc = inflate(&stream, Z_NO_FLUSH);
     AResult.append(buffer, static_cast<qsizetype>(sizeof(buffer) - stream.avail_out));
     if (rc == Z_BUF_ERROR && stream.avail_in == 0) break;
+    if (AResult.size() > MaxDecompressedSize) {
+      rc = Z_DATA_ERROR;
+      break;
+    }
   }
   inflateEnd(&stream);
   return rc == Z_STREAM_END;

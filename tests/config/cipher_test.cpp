@@ -44,3 +44,14 @@ TEST(Cipher, BrokenInputDecodesEmpty) {
     EXPECT_EQ(cipher.Decode(bad), QString()) << bad.toStdString();
   }
 }
+
+TEST(Cipher, APackedBombIsRefusedAtTheLimit) {
+  // Zeros pack about a thousand to one: 64 MiB fit in a settings value of a
+  // few hundred kilobytes.
+  const TCipher packed(cmRLE);
+  const QString atLimit = packed.Encode(QString(TCipher::MaxDecompressedSize, 'a'));
+  EXPECT_EQ(packed.Decode(atLimit).size(), TCipher::MaxDecompressedSize);
+  const QString bomb = packed.Encode(QString(64 * 1024 * 1024, 'a'));
+  ASSERT_LT(bomb.size(), 1024 * 1024);
+  EXPECT_EQ(packed.Decode(bomb), QString());
+}
