@@ -155,19 +155,33 @@ void TTcpMessageServer::Accept(qintptr ADescriptor) {
     ::close(int(ADescriptor));
     return;
   }
-  int served = 0;
-  for (const TTcpConnection* connection : std::as_const(fConnections))
-    if (!connection->Aborted()) ++served;
-  if ((served >= MaxConnections && !MakeRoom()) ||
-      fConnections.size() >= MaxConnections + MaxClosingConnections) {
-    ::close(int(ADescriptor));
-    return;
+  fWaiting.push_back(int(ADescriptor));
+  StartWaiting();
+}
+
+void TTcpMessageServer::StartWaiting() {
+  while (!fWaiting.empty()) {
+    int served = 0;
+    for (const TTcpConnection* connection : std::as_const(fConnections))
+      if (!connection->Aborted()) ++served;
+    if (served >= MaxConnections) MakeRoom();
+    // The threads of the connections that made room end in a moment; until
+    // then new clients wait here (and further ones in the system's queue).
+    if (fConnections.size() >= MaxConnections + MaxClosingConnections) break;
+    const int descriptor = fWaiting.front();
+    fWaiting.pop_front();
+    auto* connection = new TTcpConnection(descriptor, *this, fIdleTimeout);
+    QThread* thread = QThread::create([connection] { connection->Run(); });
+    connect(thread, &QThread::finished, this, [this, thread] { Reap(thread); });
+    fConnections.insert(thread, connection);
+    thread->start();
   }
-  auto* connection = new TTcpConnection(int(ADescriptor), *this, fIdleTimeout);
-  QThread* thread = QThread::create([connection] { connection->Run(); });
-  connect(thread, &QThread::finished, this, [this, thread] { Reap(thread); });
-  fConnections.insert(thread, connection);
-  thread->start();
+  for (const auto& listener : fListeners) {
+    if (fWaiting.empty())
+      listener->resumeAccepting();
+    else
+      listener->pauseAccepting();
+  }
 }
 
 bool TTcpMessageServer::MakeRoom() {
@@ -187,6 +201,7 @@ void TTcpMessageServer::Reap(QThread* AThread) {
   delete found.value();
   fConnections.erase(found);
   AThread->deleteLater();
+  if (!fWaiting.empty() && !fClosing) StartWaiting();
 }
 
 TTcpMessageServer::TReply TTcpMessageServer::HandOver(const QByteArray& ALine) {
@@ -204,6 +219,8 @@ TTcpMessageServer::TReply TTcpMessageServer::HandOver(const QByteArray& ALine) {
 void TTcpMessageServer::Close() {
   fClosing = true;
   fListeners.clear();
+  for (const int descriptor : fWaiting) ::close(descriptor);
+  fWaiting.clear();
   for (TTcpConnection* connection : std::as_const(fConnections)) connection->Abort();
   // A thread may be waiting for its line to be handled here: those hand-overs
   // are answered while we wait for it to end.

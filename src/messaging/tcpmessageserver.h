@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +36,7 @@ class TTcpMessageServer : public QObject {
   // its last line longest ago makes room for a new one.
   static constexpr int MaxConnections = 128;
   // Connections being closed to make room, beyond MaxConnections; a new
-  // client past these is closed at once.
+  // client past these waits until they have ended.
   static constexpr int MaxClosingConnections = 32;
   // The default of SetIdleTimeout, in milliseconds.
   static constexpr int DefaultIdleTimeout = 30000;
@@ -74,10 +75,14 @@ class TTcpMessageServer : public QObject {
   void Reap(QThread* AThread);
   // Asks the connection idle longest to end; false when none can be asked.
   bool MakeRoom();
+  // Serves the accepted clients that wait for a thread, as far as the limits allow.
+  void StartWaiting();
 
   TLineHandler fHandler;
   std::vector<std::unique_ptr<QTcpServer>> fListeners;
   QMap<QThread*, TTcpConnection*> fConnections;
+  // Accepted clients waiting for the connections that make room to end.
+  std::deque<int> fWaiting;
   std::atomic<bool> fClosing{false};
   int fIdleTimeout = DefaultIdleTimeout;
 };
