@@ -46,12 +46,12 @@ TEST(Cipher, BrokenInputDecodesEmpty) {
 }
 
 TEST(Cipher, APackedBombIsRefusedAtTheLimit) {
-  // Zeros pack about a thousand to one: 64 MiB fit in a settings value of a
-  // few hundred kilobytes.
+  // Repeated bytes pack about a thousand to one: 8 MiB fit in a settings
+  // value of a few ten kilobytes.
   const TCipher packed(cmRLE);
   const QString atLimit = packed.Encode(QString(TCipher::MaxDecompressedSize, 'a'));
   EXPECT_EQ(packed.Decode(atLimit).size(), TCipher::MaxDecompressedSize);
-  const QString bomb = packed.Encode(QString(64 * 1024 * 1024, 'a'));
-  ASSERT_LT(bomb.size(), 1024 * 1024);
+  const QString bomb = packed.Encode(QString(8 * 1024 * 1024, 'a'));
+  ASSERT_LT(bomb.size(), 128 * 1024);
   EXPECT_EQ(packed.Decode(bomb), QString());
 }
