@@ -23,11 +23,6 @@ class TCipher {
   QString Encode(const QString& AData) const;
   QString Decode(const QString& AData) const;
 
-  // The most a compressed text may unpack to: encoded settings are short
-  // (passwords, user names); a packed bomb in a settings file is refused
-  // after this many bytes instead of taking the machine's memory.
-  static constexpr qsizetype MaxDecompressedSize = 64 * 1024;
-
   // Added to each quotient of the secure mode so the bytes do not look like text.
   static constexpr int SecureOffset = 32;
 

@@ -7,12 +7,6 @@ T* TConfigBase::AddSection() {
   section->OnWrite = [this](TConfigManager* ASender, bool& ACancel) {
     if (OnWrite) OnWrite(ASender, ACancel);
   };
-  section->OnWriteFailed = [this](TConfigManager* ASender, const QString& AErrorMessage) {
-    if (OnWriteFailed) OnWriteFailed(ASender, AErrorMessage);
-  };
-  section->OnWritten = [this](TConfigManager* ASender) {
-    if (OnWritten) OnWritten(ASender);
-  };
   TSerializationManager& serializer = section->SerializationManager();
   serializer.IgnoredProperty << QStringLiteral("Notify");
   serializer.EncodedType << QStringLiteral("TConfigEncodedString");

@@ -36,9 +36,6 @@ class TConfigBase {
   const TConfigManagerList& ManagerList() const { return fManagerList; }
 
   TConfigManagerWriteEvent OnWrite;
-  // Any section's write failed (the old file is kept) or succeeded.
-  TConfigManagerWriteFailedEvent OnWriteFailed;
-  TConfigManagerWrittenEvent OnWritten;
 
  private:
   template <typename T>

@@ -3,8 +3,31 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QHash>
 
+#include "config/configwritereport.h"
 #include "platform/filewriting.h"
+
+namespace {
+
+QHash<TConfigManager*, TConfigWriteReport>& Reports() {
+  static QHash<TConfigManager*, TConfigWriteReport> reports;
+  return reports;
+}
+
+void ReportWrite(TConfigManager* ASection, bool AWritten, const QString& AErrorMessage) {
+  const auto found = Reports().constFind(ASection);
+  if (found != Reports().constEnd() && *found) (*found)(ASection, AWritten, AErrorMessage);
+}
+
+}  // namespace
+
+void SetConfigWriteReport(TConfigManager* ASection, TConfigWriteReport AReport) {
+  if (AReport)
+    Reports().insert(ASection, std::move(AReport));
+  else
+    Reports().remove(ASection);
+}
 
 QString TConfigManager::FilenameIn(const QString& ALocation) const {
   return ALocation + QStringLiteral("/config.") + GetSectionName().toLower() +
@@ -40,7 +63,7 @@ bool TConfigManager::Write(QString& AErrorMessage) {
   const QString folder = QDir::cleanPath(QFileInfo(fFilename).path());
   if (!QDir().mkpath(folder)) {
     AErrorMessage = QStringLiteral("Cannot create the folder ") + folder;
-    if (OnWriteFailed) OnWriteFailed(this, AErrorMessage);
+    ReportWrite(this, false, AErrorMessage);
     return false;
   }
   const QString filename = folder + QLatin1Char('/') + QFileInfo(fFilename).fileName();
@@ -48,10 +71,10 @@ bool TConfigManager::Write(QString& AErrorMessage) {
   if (!pixmora::platform::WriteWholeFile(
           filename, content, AErrorMessage,
           secret ? pixmora::platform::PrivateFileMode : pixmora::platform::KeepFileMode)) {
-    if (OnWriteFailed) OnWriteFailed(this, AErrorMessage);
+    ReportWrite(this, false, AErrorMessage);
     return false;
   }
-  if (OnWritten) OnWritten(this);
+  ReportWrite(this, true, QString());
   ClearChanged();
   return true;
 }

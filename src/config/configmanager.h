@@ -10,15 +10,10 @@ class TConfigManager;
 
 // The owner's chance to stop a write: set ACancel to keep the file as it is.
 using TConfigManagerWriteEvent = std::function<void(TConfigManager* ASender, bool& ACancel)>;
-// A write that could not be done (full disk, read-only folder); the old file is kept.
-using TConfigManagerWriteFailedEvent =
-    std::function<void(TConfigManager* ASender, const QString& AErrorMessage)>;
-using TConfigManagerWrittenEvent = std::function<void(TConfigManager* ASender)>;
 
 // A section stored as "config.<section name in lower case>.xml" in the user's
 // configuration folder. A write goes to the file of the last read, through a
-// temporary file in the same folder that replaces the old file only when complete
-// (a full disk or a read-only folder keeps the old file and calls OnWriteFailed).
+// temporary file in the same folder that replaces the old file only when complete.
 // A section holding encoded texts is written readable by the user only.
 class TConfigManager : public TCustomConfigurationManager {
   Q_OBJECT
@@ -35,8 +30,6 @@ class TConfigManager : public TCustomConfigurationManager {
   QString FilenameIn(const QString& ALocation) const;
 
   TConfigManagerWriteEvent OnWrite;
-  TConfigManagerWriteFailedEvent OnWriteFailed;
-  TConfigManagerWrittenEvent OnWritten;
 };
 
 // The owning list of the sections, in creation order.

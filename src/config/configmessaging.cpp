@@ -16,5 +16,4 @@ void TConfigMessaging::SetDefaults() {
   SetTCPControlMessageEnabled(false);
   SetTCPControlMessageSound(QString());
   SetTCPListenAddresses(QString());
-  SetTCPIdleTimeout(DefaultTCPIdleTimeout);
 }

@@ -20,7 +20,6 @@ class TConfigMessaging : public TConfigManager {
   Q_PROPERTY(
       QString TCPControlMessageSound READ TCPControlMessageSound WRITE SetTCPControlMessageSound)
   Q_PROPERTY(QString TCPListenAddresses READ TCPListenAddresses WRITE SetTCPListenAddresses)
-  Q_PROPERTY(int TCPIdleTimeout READ TCPIdleTimeout WRITE SetTCPIdleTimeout)
 
  public:
   explicit TConfigMessaging(QObject* AParent = nullptr);
@@ -51,12 +50,6 @@ class TConfigMessaging : public TConfigManager {
   // ("any" for every interface); empty means this computer alone (loopback).
   QString TCPListenAddresses() const { return fTCPListenAddresses; }
   void SetTCPListenAddresses(const QString& AValue) { Assign(fTCPListenAddresses, AValue); }
-  // Seconds a TCP client may stay connected without sending a complete line
-  // before it is disconnected (1 to 3600; default 30).
-  static constexpr int DefaultTCPIdleTimeout = 30;
-  static constexpr int MaxTCPIdleTimeout = 3600;
-  int TCPIdleTimeout() const { return fTCPIdleTimeout; }
-  void SetTCPIdleTimeout(int AValue) { Assign(fTCPIdleTimeout, AValue); }
 
  private:
   bool fEnabled = false;
@@ -70,5 +63,4 @@ class TConfigMessaging : public TConfigManager {
   bool fTCPControlMessageEnabled = false;
   QString fTCPControlMessageSound;
   QString fTCPListenAddresses;
-  int fTCPIdleTimeout = DefaultTCPIdleTimeout;
 };

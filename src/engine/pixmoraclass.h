@@ -4,7 +4,6 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
-#include <set>
 
 #include "engine/statuslog.h"
 #include "engine/statuslogtxt.h"
@@ -23,7 +22,6 @@ namespace pixmora::platform {
 class TSoundPlayer;
 }
 class TConfigBase;
-class TConfigManager;
 class TCustomCharacters;
 class TDeviceControl;
 class TEngineCycleHost;
@@ -110,11 +108,6 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   // The front-end message boxes go to; not owned, may be null.
   void SetUserInterface(TUserInterface* AUserInterface) { fUserInterface = AUserInterface; }
   TUserInterface* UserInterface() const override { return fUserInterface; }
-  // A settings file could not be written (full disk, read-only folder): said
-  // once in the status log and a message box until every section is written
-  // again; the program goes on with the settings in memory.
-  void SettingsWriteFailed(TConfigManager* ASection, const QString& AErrorMessage);
-  void SettingsWritten(TConfigManager* ASection);
 
   // --- Screens and frames ------------------------------------------------------
   // The loaded scripts and the folder character files are found from; not owned.
@@ -198,7 +191,6 @@ class TPixmoraClass final : public TScriptApplication, public TRenderEnvironment
   std::unique_ptr<TDeviceControl> fDeviceControl;
   std::unique_ptr<TSharedConfigDataHost> fSharedConfigData;
   TUserInterface* fUserInterface = nullptr;
-  std::set<TConfigManager*> fUnsavedSections;
 
   TScreenConfig* fScreens = nullptr;
   QString fCollectionFolder;

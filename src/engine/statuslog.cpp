@@ -14,11 +14,29 @@ void TStatusLog::Add(const QString& ASource, const QString& AText, TLogInterface
 
 namespace {
 
+// The longest text and source an entry keeps: a program sending log entries
+// by window message cannot make the list hold more than StatusLogCapacity
+// times this. Longer texts are cut with a note.
+constexpr qsizetype MaxEntryLength = 2048;
+// The largest status.txt; one older file of this size is kept besides
+// ("status.txt.1").
+constexpr int64_t MaxLogFileSize = 8 * 1024 * 1024;
+
+// The log file that could not be written at its last attempt, and why; a
+// new failure is said once in the list.
+struct TFileFailure {
+  QString Filename;
+  QString Reason;
+};
+TFileFailure& FileFailure() {
+  static TFileFailure failure;
+  return failure;
+}
+
 QString Bounded(const QString& AText) {
-  if (AText.size() <= TStatusLog::MaxEntryLength) return AText;
-  return AText.left(TStatusLog::MaxEntryLength) +
-         QStringLiteral(" … (%1 more characters left out)")
-             .arg(AText.size() - TStatusLog::MaxEntryLength);
+  if (AText.size() <= MaxEntryLength) return AText;
+  return AText.left(MaxEntryLength) +
+         QStringLiteral(" … (%1 more characters left out)").arg(AText.size() - MaxEntryLength);
 }
 
 }  // namespace
@@ -28,14 +46,21 @@ void TStatusLog::Add(const TStatusLogItem& AItem) {
   TStatusLogItem item = AItem;
   item.Text = pixmora::platform::MaskPasswords(Bounded(AItem.Text));
   item.Source = pixmora::platform::MaskPasswords(Bounded(AItem.Source));
-  if (fConfig && fConfig->Logging()->Enabled()) AppendToFile(item);
-  Append(item);
-}
-
-void TStatusLog::Append(const TStatusLogItem& AItem) {
-  fItems.push_back(AItem);
-  while (fItems.size() > static_cast<size_t>(StatusLogCapacity)) fItems.pop_front();
-  if (OnAdded) OnAdded(fItems.back());
+  const auto append = [this](const TStatusLogItem& AEntry) {
+    fItems.push_back(AEntry);
+    while (fItems.size() > static_cast<size_t>(StatusLogCapacity)) fItems.pop_front();
+    if (OnAdded) OnAdded(fItems.back());
+  };
+  if (fConfig && fConfig->Logging()->Enabled()) {
+    const QString filename = LogFilename();
+    const bool wasFailing = !filename.isEmpty() && FileFailure().Filename == filename;
+    AppendToFile(item);
+    if (!wasFailing && !filename.isEmpty() && FileFailure().Filename == filename)
+      append(TStatusLogItem{
+          item.TimeStamp, ekError, QString(),
+          QStringLiteral("The status log cannot be saved: ") + FileFailure().Reason});
+  }
+  append(item);
 }
 
 QString TStatusLog::LogFilename() const {
@@ -71,19 +96,16 @@ QString TStatusLog::FileLine(const TStatusLogItem& AItem) {
          c.toString(AItem.TimeStamp.time(), u"HH.mm.ss") + u'\t' + AItem.Text;
 }
 
-void TStatusLog::AppendToFile(const TStatusLogItem& AItem) {
+void TStatusLog::AppendToFile(const TStatusLogItem& AItem) const {
   const QString filename = LogFilename();
   if (filename.isEmpty()) return;
+  // A file that cannot be written (a full disk, a read-only folder) is
+  // skipped: logging never fails towards its caller.
   QString error;
-  const bool written = pixmora::platform::AppendToLogFile(
-      filename, (FileLine(AItem) + QStringLiteral("\r\n")).toUtf8(), MaxLogFileSize, error);
-  // A file that cannot be written (a full disk, a read-only folder) is said
-  // once in the list, and again only after it worked in between.
-  if (written || fFileFailing) {
-    fFileFailing = !written;
-    return;
+  if (pixmora::platform::AppendToLogFile(
+          filename, (FileLine(AItem) + QStringLiteral("\r\n")).toUtf8(), MaxLogFileSize, error)) {
+    if (FileFailure().Filename == filename) FileFailure() = {};
+  } else {
+    FileFailure() = {filename, error};
   }
-  fFileFailing = true;
-  Append(TStatusLogItem{AItem.TimeStamp, ekError, QString(),
-                        QStringLiteral("The status log cannot be saved: ") + error});
 }

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -20,20 +19,12 @@ struct TStatusLogItem {
 
 // Everything noteworthy that happens at run time, oldest first, kept in memory
 // for the status page and, while logging is switched on, appended to
-// "status.txt" in the user's log folder (mode 0600; past MaxLogFileSize it
-// becomes "status.txt.1" and a new file starts). Adding never fails towards
-// the caller: a file that cannot be written is said once in the list.
+// "status.txt" in the user's log folder. Adding never fails towards the caller.
 class TStatusLog {
  public:
   // The status page shows the last entries; older ones are dropped beyond this.
   static constexpr int StatusLogCapacity = 1024;
   static inline const QString StatusLogFilename = QStringLiteral("status.txt");
-  // The longest text and source an entry keeps: a program sending log
-  // entries by window message cannot make the list hold more than
-  // StatusLogCapacity times this. Longer texts are cut with a note.
-  static constexpr qsizetype MaxEntryLength = 2048;
-  // The largest status.txt; one older file of this size is kept besides.
-  static constexpr int64_t MaxLogFileSize = 8 * 1024 * 1024;
 
   // Adds an entry stamped with the current local date and time.
   void Add(const QString& ASource, const QString& AText, TLogInterfaceEntryKind AKind);
@@ -66,10 +57,8 @@ class TStatusLog {
   std::function<void(const TStatusLogItem& AItem)> OnAdded;
 
  private:
-  void AppendToFile(const TStatusLogItem& AItem);
-  void Append(const TStatusLogItem& AItem);
+  void AppendToFile(const TStatusLogItem& AItem) const;
 
   std::deque<TStatusLogItem> fItems;
   const TConfigBase* fConfig = nullptr;
-  bool fFileFailing = false;
 };

@@ -6,7 +6,6 @@
 #include <QHostInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <algorithm>
 
 #include "config/configbase.h"
 #include "config/configmessaging.h"
@@ -180,8 +179,6 @@ void TMessageCenter::SetTcpPropertys() {
   }
   // Without a setting only this computer may send.
   if (names.isEmpty()) addresses << QHostAddress(QHostAddress::LocalHost);
-  const int idle = std::clamp(settings.TCPIdleTimeout(), 1, TConfigMessaging::MaxTCPIdleTimeout);
-  fTcpServer.SetIdleTimeout(idle * 1000);
   QString error;
   if (!fTcpServer.Listen(addresses, quint16(port), error) || !error.isEmpty())
     Log(QStringLiteral("TCP messages: cannot listen on ") + error, ekError);

@@ -18,6 +18,8 @@
 namespace {
 
 const QDateTime Stamp(QDate(2024, 3, 5), QTime(7, 8, 9));
+// The longest text and source an entry keeps.
+constexpr qsizetype MaxEntryLength = 2048;
 
 class TStatusLogFile : public ::testing::Test {
  protected:
@@ -56,13 +58,13 @@ TEST(StatusLog, LongEntriesAreCutSoTheListStaysSmall) {
   log.Add({Stamp, ekInfo, huge, huge});
   ASSERT_EQ(log.Count(), 1);
   for (const QString& kept : {log.Item(0).Text, log.Item(0).Source}) {
-    EXPECT_TRUE(kept.startsWith(QString(TStatusLog::MaxEntryLength, 'x')));
-    EXPECT_LT(kept.size(), TStatusLog::MaxEntryLength + 64);
-    EXPECT_TRUE(kept.endsWith(
-        QString("(%1 more characters left out)").arg(huge.size() - TStatusLog::MaxEntryLength)))
+    EXPECT_TRUE(kept.startsWith(QString(MaxEntryLength, 'x')));
+    EXPECT_LT(kept.size(), MaxEntryLength + 64);
+    EXPECT_TRUE(
+        kept.endsWith(QString("(%1 more characters left out)").arg(huge.size() - MaxEntryLength)))
         << kept.right(60).toStdString();
   }
-  const QString fits(TStatusLog::MaxEntryLength, 'y');
+  const QString fits(MaxEntryLength, 'y');
   log.Add({Stamp, ekInfo, {}, fits});
   EXPECT_EQ(log.Item(1).Text, fits);
 }
