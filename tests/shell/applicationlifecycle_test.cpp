@@ -177,13 +177,15 @@ TEST_F(ApplicationLifeCycle, SettingsThatCannotBeSavedAreSaidOnceAndKept) {
     ASSERT_TRUE(readOnly ? disk.SetReadOnly(true) : disk.Fill());
     engine.Config().Window()->Main()->SetX(77);
     engine.Config().Window()->Write();
+    engine.Config().Device()->Write();
+    // The shutdown empties the status list: it is read before.
+    EXPECT_EQ(LogTexts(engine).filter("The settings cannot be saved").size(), 1);
     life.SaveOnClose(false);
-    // One box and one status-log line for the whole outage.
+    // One box for the whole outage.
     ASSERT_EQ(ui.Messages().size(), 1) << ui.Messages().join("\n").toStdString();
     EXPECT_TRUE(ui.Messages().first().contains("The settings cannot be saved"));
     EXPECT_TRUE(ui.Messages().first().contains(readOnly ? "Read-only" : "No space"))
         << ui.Messages().first().toStdString();
-    EXPECT_EQ(LogTexts(engine).filter("The settings cannot be saved").size(), 1);
     // Every file as it was: none emptied, none half-written.
     for (const QString& name : files) {
       QFile file(folder + "/" + name);
