@@ -26,8 +26,20 @@ namespace {
 int gSignalSockets[2] = {-1, -1};
 volatile std::sig_atomic_t gSignalCount = 0;
 
+// The ordered shutdown runs on the main thread; when that thread is stuck
+// (a controller library whose Init never returns) the alarm armed by the
+// first signal ends the program after the deadline.
+void OnShutdownDeadline(int) {
+  static const char text[] =
+      "pixmora: the shutdown did not finish in time (a library call does not return); "
+      "ending now\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, sizeof(text) - 1);
+  _exit(128 + SIGTERM);
+}
+
 void OnSignal(int ASignal) {
   if (ASignal == SIGINT && gSignalCount > 0) _exit(130);
+  if (gSignalCount == 0) ::alarm(TApplicationLifeCycle::HardExitDeadline);
   gSignalCount = gSignalCount + 1;
   const char byte = char(ASignal);
   [[maybe_unused]] const ssize_t written = ::write(gSignalSockets[0], &byte, 1);
@@ -41,6 +53,10 @@ void InstallSignalHandlers() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  struct sigaction deadline {};
+  deadline.sa_handler = &OnShutdownDeadline;
+  sigemptyset(&deadline.sa_mask);
+  sigaction(SIGALRM, &deadline, nullptr);
 }
 
 // Without a display server (or when asked) the run is headless: Qt's

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "builtins/builtinreading.h"
 #include "config/configbase.h"
@@ -21,6 +20,8 @@
 #include "files/filecacheonlinetextfile.h"
 #include "files/filecachetextfile.h"
 #include "files/pathrules.h"
+#include "files/textfile.h"
+#include "platform/filewriting.h"
 #include "platform/tickcount.h"
 #include "script/builtincall.h"
 
@@ -109,28 +110,14 @@ QString EvaluateReadFile(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, 
 }
 
 // Writes every entry as a line (UTF-8, CR LF). A new file is written beside
-// the target and renamed over it when complete, so a failure never leaves a
-// half-written file; appending adds to an existing file only.
+// the target and renamed over it when complete, so a failure (a full disk)
+// never leaves a half-written or emptied file; appending adds to an existing
+// file only, all lines or none.
 bool WriteListToFile(const QString& AFilename, bool AAppend, const QStringList* ALines) {
-  const auto writeLines = [ALines](QIODevice& AFile) {
-    if (!ALines) return true;
-    for (const QString& line : *ALines)
-      if (AFile.write(line.toUtf8() + "\r\n") < 0) return false;
-    return true;
-  };
-  if (AAppend) {
-    QFile file(AFilename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
-      return false;
-    return writeLines(file) && file.flush();
-  }
-  QSaveFile file(AFilename);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!writeLines(file)) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  const QByteArray content = ALines ? TTextFile::JoinLines(*ALines) : QByteArray();
+  QString error;
+  if (AAppend) return pixmora::platform::AppendToFile(AFilename, content, error);
+  return pixmora::platform::WriteWholeFile(AFilename, content, error);
 }
 
 QString EvaluateWriteFile(TPixmoraClass& AEngine, QStringView& tmp, bool spaces, bool cse) {

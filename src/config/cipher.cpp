@@ -10,6 +10,10 @@ namespace {
 constexpr int DigitsPerByte = 3;
 // Inflating works in steps of this many bytes; encoded settings are short.
 constexpr int InflateChunkSize = 4096;
+// The most a compressed text may unpack to: encoded settings are short
+// (passwords, user names); a packed bomb in a settings file is refused after
+// this many bytes instead of taking the machine's memory.
+constexpr qsizetype MaxDecompressedValue = 64 * 1024;
 
 // The smallest divisor from 2 upward; 0 is divided by 2 and 1 by itself, so every
 // byte value has a pair whose product gives it back.
@@ -73,6 +77,10 @@ bool TCipher::Decompress(const QByteArray& ABytes, QByteArray& AResult) {
     rc = inflate(&stream, Z_NO_FLUSH);
     AResult.append(buffer, static_cast<qsizetype>(sizeof(buffer) - stream.avail_out));
     if (rc == Z_BUF_ERROR && stream.avail_in == 0) break;
+    if (AResult.size() > MaxDecompressedValue) {
+      rc = Z_DATA_ERROR;
+      break;
+    }
   }
   inflateEnd(&stream);
   return rc == Z_STREAM_END;

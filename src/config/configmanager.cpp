@@ -3,15 +3,31 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+
+#include "config/configwritereport.h"
+#include "platform/filewriting.h"
 
 namespace {
 
-// Files that hold secrets, even scrambled ones, are kept from other users.
-constexpr QFileDevice::Permissions SecretFilePermissions =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+QHash<TConfigManager*, TConfigWriteReport>& Reports() {
+  static QHash<TConfigManager*, TConfigWriteReport> reports;
+  return reports;
+}
+
+void ReportWrite(TConfigManager* ASection, bool AWritten, const QString& AErrorMessage) {
+  const auto found = Reports().constFind(ASection);
+  if (found != Reports().constEnd() && *found) (*found)(ASection, AWritten, AErrorMessage);
+}
 
 }  // namespace
+
+void SetConfigWriteReport(TConfigManager* ASection, TConfigWriteReport AReport) {
+  if (AReport)
+    Reports().insert(ASection, std::move(AReport));
+  else
+    Reports().remove(ASection);
+}
 
 QString TConfigManager::FilenameIn(const QString& ALocation) const {
   return ALocation + QStringLiteral("/config.") + GetSectionName().toLower() +
@@ -47,20 +63,18 @@ bool TConfigManager::Write(QString& AErrorMessage) {
   const QString folder = QDir::cleanPath(QFileInfo(fFilename).path());
   if (!QDir().mkpath(folder)) {
     AErrorMessage = QStringLiteral("Cannot create the folder ") + folder;
+    ReportWrite(this, false, AErrorMessage);
     return false;
   }
   const QString filename = folder + QLatin1Char('/') + QFileInfo(fFilename).fileName();
-  QSaveFile file(filename);
-  if (!file.open(QIODevice::WriteOnly)) {
-    AErrorMessage = filename + QStringLiteral(": ") + file.errorString();
+  const QByteArray content = document.toByteArray(2);
+  if (!pixmora::platform::WriteWholeFile(
+          filename, content, AErrorMessage,
+          secret ? pixmora::platform::PrivateFileMode : pixmora::platform::KeepFileMode)) {
+    ReportWrite(this, false, AErrorMessage);
     return false;
   }
-  if (secret) file.setPermissions(SecretFilePermissions);
-  file.write(document.toByteArray(2));
-  if (!file.commit()) {
-    AErrorMessage = filename + QStringLiteral(": ") + file.errorString();
-    return false;
-  }
+  ReportWrite(this, true, QString());
   ClearChanged();
   return true;
 }

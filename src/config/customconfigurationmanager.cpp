@@ -6,6 +6,7 @@
 
 #include "config/configencodedstring.h"
 #include "config/customconfigurationitem.h"
+#include "platform/filewriting.h"
 #include "platform/xmllimits.h"
 
 TCustomConfigurationManager::TCustomConfigurationManager(QObject* AParent)
@@ -41,16 +42,13 @@ bool TCustomConfigurationManager::Read(const QString& AFilename, QString& AError
   fNotify = false;
   Reset();
   bool result = false;
-  QFile file(AFilename);
+  QByteArray content;
   if (!QFileInfo::exists(AFilename)) {
     AErrorMessage = QStringLiteral("File ") + AFilename + QStringLiteral(" not found");
-  } else if (!file.open(QIODevice::ReadOnly)) {
-    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
-  } else if (file.size() > pixmora::platform::MaxXmlFileSize) {
-    AErrorMessage =
-        AFilename + QStringLiteral(": larger than %1 bytes").arg(pixmora::platform::MaxXmlFileSize);
+  } else if (!pixmora::platform::ReadRegularFile(AFilename, pixmora::platform::MaxXmlFileSize,
+                                                 content, AErrorMessage)) {
+    // A FIFO, a device or a file past the limit: refused, never read whole.
   } else {
-    const QByteArray content = file.readAll();
     QDomDocument document;
     QString parseError;
     int line = 0;

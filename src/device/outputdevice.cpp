@@ -9,6 +9,7 @@
 #include "config/configsessiondata.h"
 #include "config/versioninformation.h"
 #include "platform/folders.h"
+#include "platform/pendingcall.h"
 
 namespace platform = pixmora::platform;
 
@@ -391,6 +392,10 @@ void TOutputDevice::Init() {
   if (fInitCallCount == 0) fInitCallCount = 1;
   const TControllerInterfaceInitParameter parameter{sizeof(TControllerInterfaceInitParameter),
                                                     fInitCallCount};
+  // Init may wait for hardware that never answers: while it runs, a note on
+  // disk names it, so that the next start can say which library hung.
+  const pixmora::platform::TPendingCall pending(QStringLiteral("Init of the controller library ") +
+                                                fLibraryPath + fFilename);
   try {
     fInit(&parameter);
   } catch (...) {

@@ -1,8 +1,11 @@
 #include "engine/pixmoraclass.h"
 
 #include <QDir>
+#include <memory>
+#include <set>
 
 #include "config/configbase.h"
+#include "config/configwritereport.h"
 #include "device/codebuffer.h"
 #include "device/devicecontrol.h"
 #include "device/outputdevice.h"
@@ -16,6 +19,7 @@
 #include "files/packagefile.h"
 #include "messaging/messagecenter.h"
 #include "platform/soundplayer.h"
+#include "platform/userinterface.h"
 #include "plugins/plugincache.h"
 #include "preview/lcdpreviewpicture.h"
 #include "render/customcharacters.h"
@@ -27,6 +31,40 @@
 #include "render/texteffects.h"
 #include "render/texteffectshook.h"
 #include "upload/ftpupload.h"
+
+namespace {
+
+// A settings file that cannot be written (full disk, read-only folder) is
+// said once in the status log and a message box, until every section is
+// written again; the program goes on with the settings in memory.
+void ReportSettingsWrites(TPixmoraClass& AEngine, TConfigBase& AConfig) {
+  auto unsaved = std::make_shared<std::set<TConfigManager*>>();
+  for (const auto& section : AConfig.ManagerList()) {
+    SetConfigWriteReport(section.get(), [&AEngine, unsaved](TConfigManager* ASection, bool AWritten,
+                                                            const QString& AErrorMessage) {
+      if (AWritten) {
+        if (unsaved->erase(ASection) > 0 && unsaved->empty())
+          AEngine.StatusLog_Add(QString(), QStringLiteral("The settings can be saved again."),
+                                ekInfo);
+        return;
+      }
+      const bool firstFailure = unsaved->empty();
+      unsaved->insert(ASection);
+      if (!firstFailure) return;
+      const QString text =
+          QStringLiteral("The settings cannot be saved: ") + AErrorMessage +
+          QStringLiteral(
+              "\r\n\r\nThe files as they were are kept, and Pixmora goes on with the "
+              "settings it has. Free some disk space or make the settings folder writable; "
+              "until then changes are lost when Pixmora ends.");
+      AEngine.StatusLog_Add(QString(), text, ekError);
+      if (AEngine.UserInterface())
+        AEngine.UserInterface()->ShowError(QStringLiteral("Pixmora Error"), text);
+    });
+  }
+}
+
+}  // namespace
 
 TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
     : fApplicationDirectory(AApplicationDirectory),
@@ -65,6 +103,7 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
   // Every attempt to write a section refreshes the shared record, also one
   // that is held back.
   fConfig->OnWrite = [this](TConfigManager*, bool&) { UpdateSharedConfigData(); };
+  ReportSettingsWrites(*this, *fConfig);
   fParser.SetCallEvaluator([this](const QString& ACall, bool ACheck) {
     return fInterpreter.DecodeScript(ACall, false, ACheck);
   });
@@ -79,6 +118,7 @@ TPixmoraClass::TPixmoraClass(const QString& AApplicationDirectory)
 }
 
 TPixmoraClass::~TPixmoraClass() {
+  for (const auto& section : fConfig->ManagerList()) SetConfigWriteReport(section.get(), {});
   fFTPUpload.reset();
   // The upload ends first (its worker is told to give up), then the frame cycle; the library is
   // cleaned up and unloaded while the status log it may still write to exists.

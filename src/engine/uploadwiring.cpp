@@ -79,6 +79,15 @@ void TPixmoraClass::ConnectPreviewAndUpload() {
         text = fStatusLogTxt.AbortedFTPUplod_NotFound;
         if (!ADetail.isEmpty()) text += QStringLiteral(" (") + ADetail + QLatin1Char(')');
         break;
+      case TFTPUpload::ueFailed:
+        text = QStringLiteral("FTP upload failed: ") + ADetail +
+               QStringLiteral(
+                   ". Pixmora tries again at every interval and says when it works "
+                   "again.");
+        break;
+      case TFTPUpload::ueRecovered:
+        text = QStringLiteral("FTP upload works again.");
+        break;
     }
     StatusLog_Add(QString(), text, AKind);
   };

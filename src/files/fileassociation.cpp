@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/desktopdatabase.h"
+#include "platform/filewriting.h"
 #include "platform/folders.h"
 
 namespace {
@@ -55,12 +55,10 @@ bool WriteText(const QString& AFilename, const QString& AText, QString* AErrorMe
     if (AErrorMessage) *AErrorMessage = QStringLiteral("Cannot create the folder of ") + AFilename;
     return false;
   }
-  QSaveFile file(AFilename);
-  if (!file.open(QIODevice::WriteOnly) || file.write(AText.toUtf8()) < 0 || !file.commit()) {
-    if (AErrorMessage) *AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
-    return false;
-  }
-  return true;
+  QString error;
+  const bool written = pixmora::platform::WriteWholeFile(AFilename, AText.toUtf8(), error);
+  if (!written && AErrorMessage) *AErrorMessage = error;
+  return written;
 }
 
 }  // namespace

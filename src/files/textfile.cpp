@@ -2,9 +2,10 @@
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+
+#include "platform/filewriting.h"
 
 namespace {
 
@@ -87,28 +88,16 @@ bool TTextFile::ReadLines(const QString& AFilename, QStringList& ALines, QString
 
 bool TTextFile::WriteLines(const QString& AFilename, const QStringList& ALines,
                            QString& AErrorMessage) {
-  QSaveFile file(AFilename);
-  if (!file.open(QIODevice::WriteOnly)) {
-    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
-    return false;
-  }
+  return pixmora::platform::WriteWholeFile(AFilename, JoinLines(ALines), AErrorMessage);
+}
+
+QByteArray TTextFile::JoinLines(const QStringList& ALines) {
+  QByteArray content;
   for (const QString& line : ALines) {
-    file.write(line.toUtf8());
-    file.write("\r\n", 2);
+    content += line.toUtf8();
+    content += "\r\n";
   }
-  // The last buffered bytes are written here: a disk that runs full takes
-  // only part of them, which the commit alone would not report.
-  if (!file.flush()) {
-    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    AErrorMessage = AFilename + QStringLiteral(": ") + file.errorString();
-    return false;
-  }
-  AErrorMessage.clear();
-  return true;
+  return content;
 }
 
 QString TTextFile::WithExtension(const QString& AFilename, const QString& AExtension) {

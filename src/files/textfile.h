@@ -29,6 +29,8 @@ class TTextFile {
   // when it is complete.
   static bool WriteLines(const QString& AFilename, const QStringList& ALines,
                          QString& AErrorMessage);
+  // The lines as written: UTF-8, each ended by CR LF.
+  static QByteArray JoinLines(const QStringList& ALines);
 
   // Appends AExtension (".sd") unless the lower-cased name contains it anywhere.
   static QString WithExtension(const QString& AFilename, const QString& AExtension);

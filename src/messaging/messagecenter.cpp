@@ -10,6 +10,7 @@
 #include "config/configbase.h"
 #include "config/configmessaging.h"
 #include "files/textfile.h"
+#include "platform/filewriting.h"
 #include "platform/localwindows.h"
 #include "script/numberformat.h"
 
@@ -44,6 +45,12 @@ TMessageCenter::TMessageCenter(TConfigBase& AConfig)
   fTcpServer.AcceptCondition = [this] { return ListenCondition(); };
   fMessageTimer.setInterval(MessageTimerInterval);
   connect(&fMessageTimer, &QTimer::timeout, this, [this] { MessageTimerTimer(); });
+  fSaveTimer.setSingleShot(true);
+  fSaveTimer.setInterval(SaveMessagesDelay);
+  connect(&fSaveTimer, &QTimer::timeout, this, [this] { WriteMessages(); });
+  fQueue.OnChanged = [this] {
+    if (!fSaveTimer.isActive() && !MessagesFilename().isEmpty()) fSaveTimer.start();
+  };
 }
 
 TMessageCenter::~TMessageCenter() {
@@ -99,9 +106,17 @@ void TMessageCenter::LoadMessages() {
 }
 
 void TMessageCenter::WriteMessages() {
+  fSaveTimer.stop();
+  if (MessagesFilename().isEmpty()) return;
   QString error;
-  // A queue that cannot be saved stays in memory; the old file is kept whole.
-  if (!MessagesFilename().isEmpty()) fQueue.Write(MessagesFilename(), error);
+  // A queue that cannot be saved stays in memory and is saved with the next
+  // change; the old file is kept whole.
+  const bool written = fQueue.Write(MessagesFilename(), error);
+  if (written != fSaveFailing) return;
+  fSaveFailing = !written;
+  Log(written ? QStringLiteral("The message queue is saved again.")
+              : QStringLiteral("The message queue cannot be saved: ") + error,
+      written ? ekInfo : ekError);
 }
 
 // --- Alert -------------------------------------------------------------------------
@@ -212,8 +227,6 @@ QString TMessageCenter::LocalHostAddress() {
 
 void TMessageCenter::WriteToLogFile(const QString& ALine) {
   if (LogFilename().isEmpty()) return;
-  QFile file(LogFilename());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
   const QString line = ALine + QStringLiteral("\r\n");
   QByteArray bytes;
   bytes.reserve(line.size() * 2);
@@ -221,7 +234,13 @@ void TMessageCenter::WriteToLogFile(const QString& ALine) {
     bytes.append(char(unit.unicode() & 0xFF));
     bytes.append(char(unit.unicode() >> 8));
   }
-  file.write(bytes);
+  QString error;
+  const bool written =
+      pixmora::platform::AppendToLogFile(LogFilename(), bytes, MaxLogFileSize, error);
+  if (written == fLogFailing) {
+    fLogFailing = !written;
+    if (!written) Log(QStringLiteral("The message log cannot be saved: ") + error, ekError);
+  }
 }
 
 // --- Windows -----------------------------------------------------------------------

@@ -51,6 +51,11 @@ class TMessageCenter : public QObject {
   static inline const QString MainClassName = QStringLiteral("TPixmoraClass");
   static inline const QString MainTitle = QStringLiteral("Pixmora");
   static constexpr int MessageTimerInterval = 500;
+  // A changed queue is saved this long after the change (changes in between
+  // are saved together), so a kill or a power cut loses at most this much.
+  static constexpr int SaveMessagesDelay = 250;
+  // The largest tcpip.txt; one older file of this size is kept besides.
+  static constexpr int64_t MaxLogFileSize = 8 * 1024 * 1024;
   // Copy-data kinds.
   static constexpr int64_t CopyDataLogEntry = 1;
   static constexpr int64_t CopyDataMessage = 2;
@@ -69,7 +74,9 @@ class TMessageCenter : public QObject {
   bool DeleteMessage(int AIndex);
   QString MessagesFilename() const;
   void LoadMessages();
+  // Saves the queue now (a failure is logged once until a save works again).
   void WriteMessages();
+  bool SavePending() const { return fSaveTimer.isActive(); }
 
   // --- Alert -----------------------------------------------------------------
   bool AlertRunning() const { return fMessageTimer.isActive(); }
@@ -88,7 +95,7 @@ class TMessageCenter : public QObject {
   // A "#LCDCM#" number for the input code buffer.
   bool DoTCPControlMessage(const QString& AText);
   QString LogFilename() const;
-  // Appends one line to tcpip.txt (UTF-16 little-endian, CR LF).
+  // Appends one line to tcpip.txt (UTF-16 little-endian, CR LF, mode 0600).
   void WriteToLogFile(const QString& ALine);
 
   // --- Windows ----------------------------------------------------------------
@@ -125,6 +132,9 @@ class TMessageCenter : public QObject {
   TMessageQueue fQueue;
   TTcpMessageServer fTcpServer;
   QTimer fMessageTimer;
+  QTimer fSaveTimer;
+  bool fSaveFailing = false;
+  bool fLogFailing = false;
   bool fBlink = false;
   bool fHandling = false;
   QString fHostAddress;

@@ -2,13 +2,16 @@
 
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
+
+#include "platform/runtimefolder.h"
 
 namespace pixmora::platform {
 
 TInstanceLock::TInstanceLock(const QString& AName) {
-  QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::tempPath();
+  // Only in a folder of the user's own: in a shared one another user could
+  // make the lock file first and keep Pixmora from starting.
+  const QString folder = RuntimeFolder(&fErrorString);
+  if (folder.isEmpty()) return;
   fFileName = QDir(folder).filePath(AName + QStringLiteral(".lock"));
   fLock = std::make_unique<QLockFile>(fFileName);
   fLock->setStaleLockTime(0);  // only a dead owner makes a lock stale
@@ -19,6 +22,7 @@ TInstanceLock::~TInstanceLock() {
 }
 
 bool TInstanceLock::TryLock() {
+  if (!fLock) return false;
   if (fLock->isLocked()) return true;
   if (fLock->tryLock(0)) return true;
   // A lock whose process is gone is removed and taken.

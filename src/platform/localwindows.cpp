@@ -22,6 +22,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/runtimefolder.h"
+
 namespace pixmora::platform {
 
 namespace {
@@ -116,26 +118,22 @@ TWindowMessageWire::TParseResult TWindowMessageWire::ParseAnswer(const QByteArra
 
 // --- Names and folder ------------------------------------------------------------
 
-QString LocalWindowFolder() {
-  QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  if (runtime.isEmpty() || !QDir(runtime).exists())
-    runtime = QDir::tempPath() + QStringLiteral("/pixmora-") + QString::number(::getuid());
+QString LocalWindowFolder(QString* AErrorMessage) {
+  const QString runtime = RuntimeFolder(AErrorMessage);
+  if (runtime.isEmpty()) return QString();
   const QString pixmora = runtime + QStringLiteral("/pixmora");
   const QString folder = pixmora + QStringLiteral("/windows");
   // Both folders are the user's alone: nobody else may find or reach our windows.
-  for (const QString& path : {runtime, pixmora, folder}) {
-    const QByteArray local = QFile::encodeName(path);
-    if (::mkdir(local.constData(), 0700) != 0 && errno != EEXIST) continue;
-    if (path != runtime || runtime.contains(QStringLiteral("/pixmora-")))
-      ::chmod(local.constData(), 0700);
-  }
+  if (!MakePrivateFolder(pixmora, AErrorMessage) || !MakePrivateFolder(folder, AErrorMessage))
+    return QString();
   return folder;
 }
 
 QString LocalWindowSocketName(const QString& AClassName, const QString& ATitle, qint64 AProcessId) {
   const QString name =
       Encode(AClassName) + u'~' + Encode(ATitle) + u'~' + QString::number(AProcessId);
-  if (QFile::encodeName(LocalWindowFolder() + u'/' + name).size() > MaxSocketPathLength)
+  const QString folder = LocalWindowFolder();
+  if (folder.isEmpty() || QFile::encodeName(folder + u'/' + name).size() > MaxSocketPathLength)
     return QString();
   return name;
 }
@@ -166,6 +164,12 @@ bool TLocalWindow::Exists() const {
 
 bool TLocalWindow::Create(QString& AErrorMessage) {
   if (Exists()) return true;
+  QString folderError;
+  const QString folder = LocalWindowFolder(&folderError);
+  if (folder.isEmpty()) {
+    AErrorMessage = folderError;
+    return false;
+  }
   const QString name =
       LocalWindowSocketName(fClassName, fTitle, QCoreApplication::applicationPid());
   if (name.isEmpty()) {
@@ -173,7 +177,7 @@ bool TLocalWindow::Create(QString& AErrorMessage) {
                         .arg(fClassName, fTitle);
     return false;
   }
-  fSocketPath = LocalWindowFolder() + u'/' + name;
+  fSocketPath = folder + u'/' + name;
   // A socket left by an earlier process with our id is stale.
   QLocalServer::removeServer(fSocketPath);
   fServer = new QLocalServer(this);
@@ -208,11 +212,23 @@ void TLocalWindow::OnNewConnection() {
   while (fServer && fServer->hasPendingConnections()) {
     QLocalSocket* socket = fServer->nextPendingConnection();
     socket->setParent(this);
-    if (findChildren<QLocalSocket*>().size() > MaxPendingConnections) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
+    // When every slot is taken, the connection waiting longest for its
+    // request makes room: silent peers cannot shut out the others.
+    QLocalSocket* oldest = nullptr;
+    int waiting = 0;
+    for (QLocalSocket* other : findChildren<QLocalSocket*>()) {
+      if (other == socket || !other->property("answered").isNull() ||
+          other->state() != QLocalSocket::ConnectedState)
+        continue;
+      ++waiting;
+      if (!oldest || other->property("since").toLongLong() < oldest->property("since").toLongLong())
+        oldest = other;
     }
+    if (waiting >= MaxPendingConnections && oldest) {
+      oldest->abort();
+      oldest->deleteLater();
+    }
+    socket->setProperty("since", ++fConnectionCounter);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     QPointer<QLocalSocket> guarded(socket);
@@ -255,7 +271,9 @@ void TLocalWindow::OnReadyRead(QLocalSocket* ASocket) {
 
 std::vector<TLocalWindowInfo> FindLocalWindows(const QString& AClassName, const QString& ATitle) {
   std::vector<TLocalWindowInfo> found;
-  const QDir folder(LocalWindowFolder());
+  const QString path = LocalWindowFolder();
+  if (path.isEmpty()) return found;
+  const QDir folder(path);
   for (const QString& name : folder.entryList(QDir::System | QDir::Files, QDir::Name)) {
     TLocalWindowInfo info;
     if (!ParseLocalWindowSocketName(name, info)) continue;

@@ -50,9 +50,11 @@ struct TWindowMessageWire {
   static TParseResult ParseAnswer(const QByteArray& ABytes, int64_t& AResult);
 };
 
-// $XDG_RUNTIME_DIR/pixmora/windows (the temporary folder stands in when the
-// runtime folder is missing); created private to the user when absent.
-QString LocalWindowFolder();
+// RuntimeFolder()/pixmora/windows, both folders made private to the user
+// (0700) and checked before use (owner, mode, not a link). Empty, with the
+// reason in AErrorMessage, when they are not safe: no window is then made
+// or found.
+QString LocalWindowFolder(QString* AErrorMessage = nullptr);
 
 // A window of this process that others can reach. Messages are handled on the
 // thread that created it (the main thread), one at a time.
@@ -61,7 +63,8 @@ class TLocalWindow : public QObject {
  public:
   using THandler = std::function<int64_t(const TWindowMessage& AMessage)>;
 
-  // Connections waiting for their request at once; more are closed at once.
+  // Connections waiting for their request at once; a new one past these
+  // takes the place of the one that has waited longest.
   static constexpr int MaxPendingConnections = 16;
   // A peer that does not finish its request within this time is dropped.
   static constexpr int RequestTimeout = 5000;
@@ -88,6 +91,7 @@ class TLocalWindow : public QObject {
   THandler fHandler;
   QString fSocketPath;
   QLocalServer* fServer = nullptr;
+  qint64 fConnectionCounter = 0;
 };
 
 // A window found in the folder.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/addressmasking.h"
 #include "platform/tickcount.h"
 #include "script/basetree.h"
 #include "script/scriptenginetree.h"
@@ -59,9 +60,10 @@ void TScriptInterpreter::CheckAntiHangUp() {
 
 void TScriptInterpreter::AddScriptError(const QString& msg, int setype, uint32_t pos) {
   const int row = (PositionToLine ? PositionToLine(pos) : 0) + 1;
+  // An address in a script may hold a password: it is never shown.
   ScriptErrorList.append(QString::number(row) + u',' + QString::number(setype) + u'#' +
                          se_messages.Row + u' ' + QString::number(row) + QStringLiteral(" - ") +
-                         msg);
+                         pixmora::platform::MaskPasswords(msg));
 }
 
 QString TScriptInterpreter::DecodeScript(QStringView sl, bool dospaces, bool se) {

@@ -22,6 +22,7 @@
 #include "files/scriptcollection.h"
 #include "messaging/messagecenter.h"
 #include "platform/instancelock.h"
+#include "platform/pendingcall.h"
 #include "platform/randomgenerator.h"
 #include "platform/userinterface.h"
 #include "render/customcharacters.h"
@@ -112,9 +113,15 @@ bool TApplicationLifeCycle::ReadConfiguration() {
       return false;
     }
     // The unreadable file is kept beside the new one, so no setting is lost for good.
-    if (QFile::exists(filename)) {
-      QFile::remove(filename + QStringLiteral(".broken"));
-      QFile::copy(filename, filename + QStringLiteral(".broken"));
+    // Anything but a regular file (a FIFO, a link to a device) is moved aside
+    // itself: copying it could block or never end.
+    if (QFile::exists(filename) || QFileInfo(filename).isSymLink()) {
+      const QString broken = filename + QStringLiteral(".broken");
+      QFile::remove(broken);
+      if (QFileInfo(filename).isFile())
+        QFile::copy(filename, broken);
+      else
+        QFile::rename(filename, broken);
     }
     section->Reset();
     if (!fConfigMode) section->Write();
@@ -376,9 +383,11 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
     if (!fInstanceLock->TryLock()) {
       fUserInterface.ShowError(
           QStringLiteral("Pixmora"),
-          QStringLiteral("Pixmora is already running (it holds %1); give multipleinstances:1 "
-                         "to start another one")
-              .arg(fInstanceLock->FileName()));
+          !fInstanceLock->ErrorString().isEmpty()
+              ? fInstanceLock->ErrorString()
+              : QStringLiteral("Pixmora is already running (it holds %1); give "
+                               "multipleinstances:1 to start another one")
+                    .arg(fInstanceLock->FileName()));
       fInstanceLock.reset();
       AExitCode = ExitFailure;
       return false;
@@ -397,6 +406,7 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
       fEngine.StatusLogTxt().BindingScriptElementFailed;
   fEngine.StatusLog().Clear();
   fEngine.StatusLog_Add(QString(), fEngine.StatusLogTxt().StartingApp, ekInfo);
+  ReportUnfinishedCall();
 
   Step("Splash.Create()");
   Step("SetTCPProperties()");
@@ -468,6 +478,20 @@ bool TApplicationLifeCycle::StartUp(int& AExitCode) {
   if (fAnySectionFailed) WriteAllSections();
   fEngine.UpdateSharedConfigData();
   return true;
+}
+
+void TApplicationLifeCycle::ReportUnfinishedCall() {
+  const QString folder = fEngine.Config().Session()->Path.UserSpecific.Log;
+  if (folder.isEmpty()) return;
+  pixmora::platform::TPendingCall::SetFile(QDir(folder).filePath(UnfinishedCallFilename));
+  const QString call = pixmora::platform::TPendingCall::TakeLeftOver();
+  if (call.isEmpty()) return;
+  fEngine.StatusLog_Add(
+      QString(),
+      QStringLiteral("The last run was ended while the ") + call +
+          QStringLiteral(" had not returned: that library hung. Check its device and its "
+                         "settings, or choose another controller (controller:NAME)."),
+      ekError);
 }
 
 void TApplicationLifeCycle::StartMessaging() {

@@ -49,6 +49,12 @@ class TApplicationLifeCycle {
   TScriptCollection& Collection() { return *fCollection; }
   int StartScriptIndex() const { return fStartScriptIndex; }
 
+  // The note beside status.txt that names a library call in progress.
+  static inline const QString UnfinishedCallFilename = QStringLiteral("unfinished-call.txt");
+  // After SIGTERM or SIGINT, the program ends within this many seconds even
+  // when the ordered shutdown cannot run (a library call that never returns).
+  static constexpr unsigned HardExitDeadline = 8;
+
   // Whether a headless run starts script processing on its own (it has no run button).
   bool AutoRun = true;
   // The front-end's own start-up step once the settings and the language are
@@ -76,6 +82,10 @@ class TApplicationLifeCycle {
   void RunWelcomeScript();
   // The message windows and the TCP server.
   void StartMessaging();
+  // Says which library call the last run never returned from (a controller's
+  // Init that hung until the program was ended), and keeps the note of this
+  // run's calls beside status.txt.
+  void ReportUnfinishedCall();
   // Runs the frame timer for ASeconds while the event loop turns.
   void RunFor(int ASeconds);
   bool WriteVetoed() const;

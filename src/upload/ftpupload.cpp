@@ -171,10 +171,7 @@ void TFTPUpload::RunWorker(std::shared_ptr<TWorker> AWorker, TFTPUploadJob AJob)
                                              TLogInterfaceEntryKind AKind) {
     if (!*alive || AWorker->Cancel) return;
     QMetaObject::invokeMethod(
-        this,
-        [this, AEvent, ADetail, AKind] {
-          if (Hooks.StatusLog) Hooks.StatusLog(AEvent, ADetail, AKind);
-        },
+        this, [this, AEvent, ADetail, AKind] { Report(AEvent, ADetail, AKind); },
         Qt::QueuedConnection);
   };
   const QString extension =
@@ -193,27 +190,39 @@ void TFTPUpload::RunWorker(std::shared_ptr<TWorker> AWorker, TFTPUploadJob AJob)
       client.SetProxy(AJob.ProxyHost, ReadPort(AJob.ProxyPort), AJob.ProxyUser, AJob.ProxyPassword);
     if (*alive) {
       client.Connect();
+      // The reason a step failed, in the client's words when it has them.
+      const auto failure = [&client](const QString& AStep) {
+        const QString reason = client.LastError();
+        return reason.isEmpty() ? AStep : AStep + QStringLiteral(": ") + reason;
+      };
       if (client.Connected()) {
-        // Any refused command ends the upload without an entry; the local
-        // file then stays until the next upload replaces it.
-        bool failed =
-            !AJob.RemoteFolder.isEmpty() && !client.ChangeDir(GetSecurePath(AJob.RemoteFolder));
+        QString failed;
         bool done = false;
-        if (!failed && QFileInfo::exists(local)) {
-          failed = !client.Put(local, RemoteTemporaryName);
-          if (!failed && client.Size(finalName) != -1) failed = !client.Delete(finalName);
-          if (!failed) failed = !client.Rename(RemoteTemporaryName, finalName);
-          done = !failed;
+        if (!AJob.RemoteFolder.isEmpty() && !client.ChangeDir(GetSecurePath(AJob.RemoteFolder)))
+          failed = failure(QStringLiteral("cannot change to the folder \"%1\"")
+                               .arg(GetSecurePath(AJob.RemoteFolder)));
+        if (failed.isEmpty() && QFileInfo::exists(local)) {
+          if (!client.Put(local, RemoteTemporaryName))
+            failed = failure(QStringLiteral("cannot store ") + RemoteTemporaryName);
+          else if (client.Size(finalName) != -1 && !client.Delete(finalName))
+            failed = failure(QStringLiteral("cannot delete the old ") + finalName);
+          else if (!client.Rename(RemoteTemporaryName, finalName))
+            failed = failure(QStringLiteral("cannot rename ") + RemoteTemporaryName +
+                             QStringLiteral(" to ") + finalName);
+          done = failed.isEmpty();
         }
-        if (!failed) {
+        if (failed.isEmpty()) {
           QFile::remove(local);
           if (done)
             report(ueEnded, QString(), ekInfo);
           else
             report(ueAbortedErrorInConfig, QString(), ekError);
+        } else {
+          // The local file stays until the next upload replaces it.
+          report(ueFailed, failed, ekError);
         }
       } else {
-        report(ueAbortedNotFound, client.LastError(), ekError);
+        report(ueFailed, failure(QStringLiteral("no connection to ") + AJob.Host), ekError);
       }
     }
     client.Disconnect();
@@ -222,6 +231,18 @@ void TFTPUpload::RunWorker(std::shared_ptr<TWorker> AWorker, TFTPUploadJob AJob)
   if (!*alive || AWorker->Abandoned || AWorker->Cancel) return;
   QMetaObject::invokeMethod(
       this, [this, AWorker] { WorkerEnded(AWorker); }, Qt::QueuedConnection);
+}
+
+void TFTPUpload::Report(TUploadEvent AEvent, const QString& ADetail, TLogInterfaceEntryKind AKind) {
+  if (AEvent == ueFailed) {
+    if (fFailing) return;  // said once per outage
+    fFailing = true;
+  }
+  if (Hooks.StatusLog) Hooks.StatusLog(AEvent, ADetail, AKind);
+  if (AEvent == ueEnded && fFailing) {
+    fFailing = false;
+    if (Hooks.StatusLog) Hooks.StatusLog(ueRecovered, QString(), ekInfo);
+  }
 }
 
 void TFTPUpload::WorkerEnded(const std::shared_ptr<TWorker>& AWorker) {

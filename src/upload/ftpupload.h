@@ -42,7 +42,18 @@ class TFTPUpload final : public QObject {
   // Port used when a port text does not read.
   static constexpr uint16_t DefaultPort = 21;
 
-  enum TUploadEvent { ueStarted, ueEnded, ueAbortedErrorInConfig, ueAbortedNotFound };
+  // ueFailed carries the real reason (no connection, login refused, a
+  // stalled transfer, a refused command) and comes once per outage: the
+  // failures after it are not reported until an upload works again, which
+  // ueRecovered says (after its ueEnded).
+  enum TUploadEvent {
+    ueStarted,
+    ueEnded,
+    ueAbortedErrorInConfig,
+    ueAbortedNotFound,
+    ueFailed,
+    ueRecovered
+  };
 
   struct THooks {
     // The folder of the local temporary file (read at each upload).
@@ -82,6 +93,8 @@ class TFTPUpload final : public QObject {
   // The shutdown step: the local file deleted, the worker ended.
   void TerminateFTPUpload();
   bool WorkerRunning() const;
+  // Uploads fail since the last ueFailed, and no upload has worked since.
+  bool Failing() const { return fFailing; }
 
   // The remote folder as the client gets it: trimmed, "\\" made "\", one
   // leading and one trailing "\" removed.
@@ -116,6 +129,8 @@ class TFTPUpload final : public QObject {
   void RunWorker(std::shared_ptr<TWorker> AWorker, TFTPUploadJob AJob);
   void WorkerEnded(const std::shared_ptr<TWorker>& AWorker);
   void WriteSection();
+  // Hands a worker's report to the status log, failures once per outage.
+  void Report(TUploadEvent AEvent, const QString& ADetail, TLogInterfaceEntryKind AKind);
   static uint16_t ReadPort(const QString& AText);
 
   TConfigFTP& fConfig;
@@ -125,4 +140,5 @@ class TFTPUpload final : public QObject {
   std::vector<std::shared_ptr<TWorker>> fAbandoned;
   // Cleared when this object goes, so a worker that outlives it reports nothing.
   std::shared_ptr<std::atomic<bool>> fAlive;
+  bool fFailing = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/filewriting.h"
 #include "render/displaybuffer.h"
 
 namespace {
@@ -65,10 +66,6 @@ QByteArray FTPUploadPixelDataContent(const TPixelDataSource& ASource) {
 }
 
 bool WriteFTPUploadFile(const QString& AFilename, const QByteArray& AContent) {
-  QFile file(AFilename);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const bool written = file.write(AContent) == AContent.size() && file.flush();
-  file.close();
-  if (!written) file.remove();
-  return written;
+  QString error;
+  return pixmora::platform::WriteWholeFile(AFilename, AContent, error);
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "../support/scriptfixture.h"
+#include "../support/smallfilesystem.h"
 #include "engine/framecycle.h"
 #include "files/filecache.h"
 
@@ -107,7 +108,7 @@ TEST_F(FileBuiltins, WriteFileReplacesOrAppendsAndReportsInTheVariable) {
   EXPECT_EQ(Read(Path("out.txt")), "");
   EXPECT_EQ(QDir(fDir.path()).entryList(QDir::Files).size(), 1);
   // The script check (which an editor runs while the name is being typed) writes nothing.
-  Eval("%File.Write(" + Quoted("checked.txt") + ", 0, L, v)", true);
+  CheckErrors("%File.Write(" + Quoted("checked.txt") + ", 0, L, v)");
   EXPECT_FALSE(QFile::exists(Path("checked.txt")));
 }
 
@@ -139,6 +140,21 @@ TEST_F(FileBuiltins, WriteFileIntoAFolderWithoutWriteAccessLosesNothing) {
   EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files), QStringList{"keep.txt"});
   QFile::setPermissions(Path("locked"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(FileBuiltins, WriteFileOnAFullDiskKeepsTheFileAndReportsIt) {
+  TSmallFileSystem disk;
+  SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+  const QString target = disk.FilePath("keep.txt");
+  Write(target, "precious\r\n");
+  ASSERT_TRUE(disk.Fill());
+  DefineVariable("v", "x");
+  Eval("%List.Def(L)%List.Add(L, " + QString(6000, 'a') + ")");
+  for (const char* append : {"0", "1"}) {
+    EXPECT_EQ(Eval("%File.Write('" + target + "', " + append + ", L, v)%v()"), "1") << append;
+    EXPECT_EQ(Read(target), "precious\r\n") << append;
+  }
+  EXPECT_EQ(disk.Entries(), QStringList{"keep.txt"});
 }
 
 TEST_F(FileBuiltins, ListingFilesAndFolders) {

@@ -44,3 +44,15 @@ TEST(Cipher, BrokenInputDecodesEmpty) {
     EXPECT_EQ(cipher.Decode(bad), QString()) << bad.toStdString();
   }
 }
+
+TEST(Cipher, APackedBombIsRefusedAtTheLimit) {
+  // Repeated bytes pack about a thousand to one: 8 MiB fit in a settings
+  // value of a few ten kilobytes.
+  constexpr qsizetype Limit = 64 * 1024;  // the most a value unpacks to
+  const TCipher packed(cmRLE);
+  const QString atLimit = packed.Encode(QString(Limit, 'a'));
+  EXPECT_EQ(packed.Decode(atLimit).size(), Limit);
+  const QString bomb = packed.Encode(QString(8 * 1024 * 1024, 'a'));
+  ASSERT_LT(bomb.size(), 128 * 1024);
+  EXPECT_EQ(packed.Decode(bomb), QString());
+}

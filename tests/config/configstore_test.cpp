@@ -1,5 +1,6 @@
 // Reading and writing the section files: round trips, bad files, permissions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "config/configbase.h"
+#include "platform/xmllimits.h"
 
 namespace {
 
@@ -216,6 +218,40 @@ TEST(ConfigStore, FileThatCannotBeOpenedIsReported) {
   EXPECT_FALSE(config.Logging()->Read(dir.path(), message));
   EXPECT_TRUE(message.contains(dir.filePath("config.logging.xml"))) << message.toStdString();
   EXPECT_FALSE(config.Logging()->Enabled());
+}
+
+TEST(ConfigStore, OnlyRegularFilesOfBoundedSizeAreRead) {
+  QTemporaryDir dir;
+  const QString filename = dir.filePath("config.ftp.xml");
+  const struct {
+    const char* What;
+    std::function<bool()> Make;
+    const char* Said;
+  } cases[] = {
+      // A FIFO nobody writes to would block the start-up for ever.
+      {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(filename).constData(), 0600) == 0; },
+       "not a regular file"},
+      // A link to an endless device would be read until memory runs out.
+      {"a link to /dev/zero", [&] { return QFile::link("/dev/zero", filename); },
+       "not a regular file"},
+      {"a file past the limit",
+       [&] {
+         QFile file(filename);
+         return file.open(QIODevice::WriteOnly) &&
+                file.resize(pixmora::platform::MaxXmlFileSize + 1);
+       },
+       "larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    QFile::remove(filename);
+    ASSERT_TRUE(c.Make());
+    TConfigBase config;
+    QString message;
+    EXPECT_FALSE(config.FTP()->Read(dir.path(), message));
+    EXPECT_TRUE(message.startsWith(filename)) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.Said)) << message.toStdString();
+  }
 }
 
 TEST(ConfigStore, UnreadableAndUnwritableFiles) {

@@ -119,6 +119,27 @@ TEST_F(MessageCenter, AnswersEveryTcpLine) {
   EXPECT_EQ(TTcpMessageServer::ReplyBytes(TTcpMessageServer::rpRefused), QByteArray("0\0", 2));
 }
 
+TEST_F(MessageCenter, SavesTheQueueSoonAfterEveryChange) {
+  const QString file = fCenter.MessagesFilename();
+  const auto saved = [&file] {
+    TMessageQueue queue;
+    queue.Load(file);
+    return queue.Entries();
+  };
+  ASSERT_EQ(fCenter.TcplcdServerAccept("#LCDM#first"), TTcpMessageServer::rpAccepted);
+  ASSERT_EQ(fCenter.TcplcdServerAccept("#LCDM#second"), TTcpMessageServer::rpAccepted);
+  // Saved without a clean exit, both arrivals in one write.
+  EXPECT_TRUE(RunEventsUntil([&] { return saved().size() == 2; }, 10000));
+  EXPECT_FALSE(fCenter.SavePending());
+  EXPECT_EQ(QFile(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+  fCenter.Queue().Take(0);  // a script takes one
+  EXPECT_TRUE(RunEventsUntil([&] { return saved() == QStringList{"second"}; }, 10000));
+  // The log of accepted messages is the user's alone too.
+  EXPECT_EQ(QFile(fCenter.LogFilename()).permissions(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                QFileDevice::WriteUser);
+}
+
 TEST_F(MessageCenter, HandlesEachCopyDataKind) {
   EXPECT_EQ(CopyData(1, QByteArray(" error #Disk full\0ignored", 25)), 1);
   EXPECT_EQ(CopyData(1, "no kind"), 1);

@@ -46,17 +46,24 @@ TEST(MessageQueue, FileKeepsTheQueueAcrossRestarts) {
   QTemporaryDir folder;
   const QString file = folder.filePath("messages.dat");
   QString error;
-  ASSERT_TRUE(QueueOf({"first", QString::fromUtf8("Grüße"), "two\nlines"}).Write(file, error))
-      << error.toStdString();
+  const QStringList entries = {"first",      QString::fromUtf8("Grüße"),
+                               "two\nlines", "three\r\nlines\r\n",
+                               "C:\\new\\r", "\\~ looks escaped"};
+  ASSERT_TRUE(QueueOf(entries).Write(file, error)) << error.toStdString();
   QFile raw(file);
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  // Plain entries stay plain lines; the ones with line breaks are escaped.
   EXPECT_EQ(raw.readAll(), QByteArray("first\r\nGr\xc3\xbc\xc3\x9f"
-                                      "e\r\ntwo\nlines\r\n"));
+                                      "e\r\n\\~two\\nlines\r\n\\~three\\r\\nlines\\r\\n\r\n"
+                                      "C:\\new\\r\r\n\\~\\\\~ looks escaped\r\n"));
+  // What others sent is the user's alone.
+  EXPECT_EQ(raw.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ReadUser | QFileDevice::WriteUser);
 
   TMessageQueue loaded;
   ASSERT_TRUE(loaded.Load(file));
-  // A text with a line break comes back as two entries.
-  EXPECT_EQ(loaded.Entries(), (QStringList{"first", QString::fromUtf8("Grüße"), "two", "lines"}));
+  // A text with a line break comes back as one entry.
+  EXPECT_EQ(loaded.Entries(), entries);
 
   // An empty queue writes an empty file; a missing file loads an empty queue.
   ASSERT_TRUE(TMessageQueue().Write(file, error));

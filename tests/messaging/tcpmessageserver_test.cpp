@@ -1,6 +1,10 @@
 // The TCP message server with real connections, and its load test: many
 // clients at once, valid, invalid, empty and oversize lines, on 127.0.0.1 only.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,24 +104,41 @@ TEST_F(TcpMessageServer, AnswersEachLineAfterHandlingIt) {
   EXPECT_EQ(fCodes, 1);
 }
 
-TEST_F(TcpMessageServer, ClosesConnectionsBeyondTheLimitAndWhenSwitchedOff) {
-  std::vector<std::unique_ptr<QTcpSocket>> held;
-  for (int i = 0; i < TTcpMessageServer::MaxConnections; ++i) {
-    held.push_back(std::make_unique<QTcpSocket>());
-    QTcpSocket& socket = *held.back();
-    socket.connectToHost(QHostAddress::LocalHost, Port());
+// Opens AHow many connections that send nothing, each one accepted before the next.
+void HoldIdleConnections(std::vector<std::unique_ptr<QTcpSocket>>& AHeld, quint16 APort,
+                         int AHowMany) {
+  for (int i = 0; i < AHowMany; ++i) {
+    AHeld.push_back(std::make_unique<QTcpSocket>());
+    QTcpSocket& socket = *AHeld.back();
+    socket.connectToHost(QHostAddress::LocalHost, APort);
     // The server accepts while the event loop turns.
     ASSERT_TRUE(RunUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) << i;
   }
+}
+
+bool ClosedByServer(QTcpSocket& ASocket) {
+  return RunUntil([&] {
+    ASocket.waitForReadyRead(1);
+    return ASocket.state() == QAbstractSocket::UnconnectedState;
+  });
+}
+
+TEST_F(TcpMessageServer, ANewClientTakesTheSlotOfTheLongestIdleOne) {
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  HoldIdleConnections(held, Port(), TTcpMessageServer::MaxConnections);
   ASSERT_TRUE(RunUntil(
       [&] { return fCenter.TcpServer().ConnectionCount() == TTcpMessageServer::MaxConnections; }));
-  QTcpSocket refused;
-  refused.connectToHost(QHostAddress::LocalHost, Port());
-  ASSERT_TRUE(refused.waitForConnected(5000));
-  EXPECT_TRUE(RunUntil([&] {
-    refused.waitForReadyRead(1);
-    return refused.state() == QAbstractSocket::UnconnectedState;
-  }));
+  // The second one has sent a line: the first is idle longest.
+  held[1]->write("#LCDM#still here\r\n");
+  ASSERT_TRUE(RunUntil([&] { return held[1]->waitForReadyRead(1) || held[1]->bytesAvailable(); }));
+  TClientResult result;
+  std::thread client([&] { result = RunClient(Port(), "#LCDM#newcomer\r\n", 1); });
+  ASSERT_TRUE(RunUntil([&] { return result.Replies.size() >= 2; }));
+  client.join();
+  EXPECT_EQ(result.Replies, QByteArray("1\0", 2));
+  EXPECT_TRUE(ClosedByServer(*held[0]));
+  EXPECT_EQ(held[1]->state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(fCenter.Queue().Entries(), (QStringList{"still here", "newcomer"}));
   held.clear();
   ASSERT_TRUE(RunUntil([&] { return fCenter.TcpServer().ConnectionCount() == 0; }));
 
@@ -127,15 +148,75 @@ TEST_F(TcpMessageServer, ClosesConnectionsBeyondTheLimitAndWhenSwitchedOff) {
   QTcpSocket late;
   late.connectToHost(QHostAddress::LocalHost, Port());
   ASSERT_TRUE(late.waitForConnected(5000));
-  EXPECT_TRUE(RunUntil([&] {
-    late.waitForReadyRead(1);
-    return late.state() == QAbstractSocket::UnconnectedState;
-  }));
+  EXPECT_TRUE(ClosedByServer(late));
+}
+
+TEST_F(TcpMessageServer, AClientWithoutACompleteLineIsClosedAfterTheIdleTimeout) {
+  fCenter.TcpServer().SetIdleTimeout(1000);
+  QString error;
+  ASSERT_TRUE(fCenter.TcpServer().Listen({QHostAddress(QHostAddress::LocalHost)}, 0, error));
+  QTcpSocket talking;
+  QTcpSocket silent;
+  for (QTcpSocket* socket : {&talking, &silent})
+    socket->connectToHost(QHostAddress::LocalHost, Port());
+  ASSERT_TRUE(RunUntil([&] { return fCenter.TcpServer().ConnectionCount() == 2; }));
+  silent.write("#LCDM#never ended");  // a line without its end does not count
+  QElapsedTimer clock;
+  clock.start();
+  // Lines every 200 ms keep a connection open past the timeout.
+  int answers = 0;
+  while (clock.elapsed() < 2500) {
+    talking.write("#LCDCM#1\r\n");
+    ASSERT_TRUE(RunUntil([&] {
+      talking.waitForReadyRead(1);
+      return talking.bytesAvailable() >= 2;
+    }));
+    talking.read(2);
+    ++answers;
+    RunUntil([&] { return false; }, 200);
+  }
+  EXPECT_EQ(silent.state(), QAbstractSocket::UnconnectedState);
+  EXPECT_TRUE(ClosedByServer(silent));
+  EXPECT_EQ(talking.state(), QAbstractSocket::ConnectedState);
+  EXPECT_GT(answers, 5);
+  EXPECT_TRUE(ClosedByServer(talking));  // idle itself now
+}
+
+TEST_F(TcpMessageServer, AClientThatHalfClosesGetsEveryAnswer) {
+  const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(descriptor, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(Port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::atomic<bool> connected{false};
+  QByteArray replies;
+  std::thread client([&] {
+    if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+    connected = true;
+    const QByteArray lines = "#LCDM#one\r\n#LCDM#two\r\nnonsense\r\n#LCDM#three\r\n";
+    (void)::send(descriptor, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL);
+    ::shutdown(descriptor, SHUT_WR);  // done sending at once
+    char buffer[64];
+    ssize_t got = 0;
+    while ((got = ::recv(descriptor, buffer, sizeof buffer, 0)) > 0) replies.append(buffer, got);
+  });
+  ASSERT_TRUE(RunUntil([&] { return connected && fCenter.Queue().Count() == 3; }));
+  ASSERT_TRUE(RunUntil([&] { return fCenter.TcpServer().ConnectionCount() == 0; }));
+  client.join();
+  ::close(descriptor);
+  EXPECT_EQ(replies, QByteArray("1\0"
+                                "1\0"
+                                "0\0"
+                                "1\0",
+                                8));
 }
 
 // 100 clients at once, 1,000 lines each: messages, control codes, nonsense,
-// empty lines and lines over the limit. Every non-empty line gets exactly one
-// reply, the queue holds exactly the accepted messages, memory stays bounded.
+// empty lines and lines over the limit, while 128 connections that send
+// nothing were opened first and take every slot. Every non-empty line gets
+// exactly one reply, the queue holds exactly the accepted messages, memory
+// stays bounded.
 TEST_F(TcpMessageServer, LoadOfManyClients) {
   constexpr int Clients = 100;
   constexpr int LinesPerClient = 1000;
@@ -179,6 +260,8 @@ TEST_F(TcpMessageServer, LoadOfManyClients) {
     data << bytes;
     expectedReplies << replies;
   }
+  std::vector<std::unique_ptr<QTcpSocket>> idle;
+  HoldIdleConnections(idle, Port(), TTcpMessageServer::MaxConnections);
   const qint64 rssBefore = ResidentKilobytes();
   qint64 rssPeak = rssBefore;
   std::vector<TClientResult> results(Clients);
@@ -227,10 +310,11 @@ TEST_F(TcpMessageServer, LoadOfManyClients) {
   const qint64 growth = rssPeak - rssBefore;
   EXPECT_LT(growth, 256 * 1024) << "resident memory grew by " << growth << " KiB";
   std::printf(
-      "[ figures  ] %d clients x %d lines (%d answered) in %lld ms: %.0f lines/s; "
+      "[ figures  ] %d clients x %d lines (%d answered) beside %d idle connections "
+      "in %lld ms: %.0f lines/s; "
       "accepted %d, refused %d; queue %d; resident memory %lld KiB before, "
       "peak %lld KiB (+%lld KiB)\n",
-      Clients, LinesPerClient, lines, elapsed,
+      Clients, LinesPerClient, lines, TTcpMessageServer::MaxConnections, elapsed,
       double(Clients * LinesPerClient) * 1000.0 / double(std::max<qint64>(elapsed, 1)), accepted,
       refused, fCenter.Queue().Count(), rssBefore, rssPeak, growth);
 }

@@ -161,5 +161,41 @@ TEST_F(LocalWindows, MessagesTravelOverTheSocketAndAnswerComesBack) {
   EXPECT_EQ(received.size(), 2u);
 }
 
+TEST_F(LocalWindows, SilentConnectionsDoNotShutOutASender) {
+  int handled = 0;
+  TLocalWindow window("TBusyWindow", "Busy", [&](const TWindowMessage&) {
+    ++handled;
+    return int64_t(7);
+  });
+  QString error;
+  ASSERT_TRUE(window.Create(error)) << error.toStdString();
+  // Every slot taken by connections that never send their request.
+  std::vector<std::unique_ptr<QLocalSocket>> silent;
+  for (int i = 0; i < TLocalWindow::MaxPendingConnections + 4; ++i) {
+    silent.push_back(std::make_unique<QLocalSocket>());
+    silent.back()->connectToServer(window.SocketPath());
+    ASSERT_TRUE(silent.back()->waitForConnected(5000));
+    RunUntil([] { return false; }, 5);
+  }
+  TSendMessageResult result = smrFailed;
+  int64_t answer = 0;
+  bool done = false;
+  std::thread sender([&] {
+    TWindowMessage message;
+    message.Message = WM_USER;
+    result = SendLocalWindowMessage("TBusyWindow", "", message, answer, 3000);
+    done = true;
+  });
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  sender.join();
+  EXPECT_EQ(result, smrAnswered);
+  EXPECT_EQ(answer, 7);
+  // The oldest silent ones made room.
+  EXPECT_TRUE(RunUntil([&] {
+    silent.front()->waitForReadyRead(1);
+    return silent.front()->state() == QLocalSocket::UnconnectedState;
+  }));
+}
+
 }  // namespace
 }  // namespace pixmora::platform

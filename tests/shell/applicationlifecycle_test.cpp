@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <map>
 
+#include "../support/smallfilesystem.h"
 #include "config/configbase.h"
 #include "device/outputdevice.h"
 #include "engine/framecycle.h"
@@ -150,6 +152,50 @@ TEST_F(ApplicationLifeCycle, AnUnreadableSettingsFileIsKeptBesideTheNewOne) {
   QString message;
   EXPECT_TRUE(fresh.Device()->Read(ConfigFolder(), message)) << message.toStdString();
   life.SaveOnClose(false);
+}
+
+TEST_F(ApplicationLifeCycle, SettingsThatCannotBeSavedAreSaidOnceAndKept) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+    TSmallFileSystem disk(4 * 1024 * 1024);
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    THeadlessUserInterface ui(nullptr, false);
+    TPixmoraClass engine(QStringLiteral(PIXMORA_APP_DIR));
+    QStringList options = Options({"controller:recorder"});
+    options[0] = "configpath:" + disk.Path();
+    TApplicationLifeCycle life(engine, ui, TCommandLine(options));
+    int exitCode = -1;
+    ASSERT_TRUE(life.StartUp(exitCode));
+    const QString folder = disk.Path() + "/config";
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 8);
+    std::map<QString, QByteArray> before;
+    for (const QString& name : files) {
+      QFile file(folder + "/" + name);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      before[name] = file.readAll();
+    }
+    ASSERT_TRUE(readOnly ? disk.SetReadOnly(true) : disk.Fill());
+    engine.Config().Window()->Main()->SetX(77);
+    engine.Config().Window()->Write();
+    engine.Config().Device()->Write();
+    // The shutdown empties the status list: it is read before.
+    EXPECT_EQ(LogTexts(engine).filter("The settings cannot be saved").size(), 1);
+    life.SaveOnClose(false);
+    // One box for the whole outage.
+    ASSERT_EQ(ui.Messages().size(), 1) << ui.Messages().join("\n").toStdString();
+    EXPECT_TRUE(ui.Messages().first().contains("The settings cannot be saved"));
+    EXPECT_TRUE(ui.Messages().first().contains(readOnly ? "Read-only" : "No space"))
+        << ui.Messages().first().toStdString();
+    // Every file as it was: none emptied, none half-written.
+    for (const QString& name : files) {
+      QFile file(folder + "/" + name);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), before[name]) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 8);
+    if (readOnly) disk.SetReadOnly(false);
+  }
 }
 
 TEST_F(ApplicationLifeCycle, ConfigModeLeavesEverySettingsFileAsItWas) {

@@ -18,6 +18,8 @@
 namespace {
 
 const QDateTime Stamp(QDate(2024, 3, 5), QTime(7, 8, 9));
+// The longest text and source an entry keeps.
+constexpr qsizetype MaxEntryLength = 2048;
 
 class TStatusLogFile : public ::testing::Test {
  protected:
@@ -48,6 +50,23 @@ TEST(StatusLog, KeepsTheNewest1024Entries) {
   EXPECT_EQ(log.Item(1023).Text, "1025");
   log.Clear();
   EXPECT_EQ(log.Count(), 0);
+}
+
+TEST(StatusLog, LongEntriesAreCutSoTheListStaysSmall) {
+  TStatusLog log;
+  const QString huge(60 * 1024, 'x');
+  log.Add({Stamp, ekInfo, huge, huge});
+  ASSERT_EQ(log.Count(), 1);
+  for (const QString& kept : {log.Item(0).Text, log.Item(0).Source}) {
+    EXPECT_TRUE(kept.startsWith(QString(MaxEntryLength, 'x')));
+    EXPECT_LT(kept.size(), MaxEntryLength + 64);
+    EXPECT_TRUE(
+        kept.endsWith(QString("(%1 more characters left out)").arg(huge.size() - MaxEntryLength)))
+        << kept.right(60).toStdString();
+  }
+  const QString fits(MaxEntryLength, 'y');
+  log.Add({Stamp, ekInfo, {}, fits});
+  EXPECT_EQ(log.Item(1).Text, fits);
 }
 
 TEST(StatusLog, FormattedEntryShowsASourceOnlyWhenThereIsOne) {
@@ -87,13 +106,30 @@ TEST_F(TStatusLogFile, AppendsOneLinePerEntryWhileLoggingIsOn) {
   EXPECT_TRUE(FileContent().endsWith("second\r\nError\t05.03.24\t07.08.09\tthird\r\n"));
 }
 
+TEST_F(TStatusLogFile, TheFileIsPrivateAndSaysOnceWhenItCannotBeWritten) {
+  fConfig.Logging()->SetEnabled(true);
+  fLog.Add({Stamp, ekInfo, {}, "first"});
+  EXPECT_EQ(QFile(fLog.LogFilename()).permissions(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                QFileDevice::WriteUser);
+  ASSERT_TRUE(QFile::remove(fLog.LogFilename()));
+  ASSERT_TRUE(QDir().mkpath(fLog.LogFilename()));  // a folder where the file should be
+  fLog.Add({Stamp, ekInfo, {}, "second"});
+  fLog.Add({Stamp, ekInfo, {}, "third"});
+  ASSERT_EQ(fLog.Count(), 4);
+  EXPECT_TRUE(fLog.Item(1).Text.startsWith("The status log cannot be saved: "))
+      << fLog.Item(1).Text.toStdString();
+  EXPECT_EQ(fLog.Item(2).Text, "second");
+  EXPECT_EQ(fLog.Item(3).Text, "third");
+}
+
 TEST_F(TStatusLogFile, AnUnwritableFileIsSkipped) {
   fConfig.Logging()->SetEnabled(true);
   // A folder where the file should be.
   ASSERT_TRUE(QDir().mkpath(fLog.LogFilename()));
   fLog.Add({Stamp, ekError, {}, "still listed"});
-  ASSERT_EQ(fLog.Count(), 1);
-  EXPECT_EQ(fLog.Item(0).Text, "still listed");
+  ASSERT_EQ(fLog.Count(), 2);  // after the note that the file cannot be written
+  EXPECT_EQ(fLog.Item(1).Text, "still listed");
 }
 
 TEST(StatusLogTexts, AllNineteenComeFromThePackageFile) {

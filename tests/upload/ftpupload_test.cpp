@@ -170,19 +170,39 @@ TEST_F(FTPUploadTest, NoContentChosen) {
   EXPECT_FALSE(QFile::exists(fHome.filePath("lcdoutput.txt")));
 }
 
-TEST_F(FTPUploadTest, WrongPasswordAndMissingFolderEndTheUploadButNotTheChain) {
+TEST_F(FTPUploadTest, FailuresAreSaidOncePerOutageWithTheirReasonAndTheRecovery) {
+  QStringList details;
+  fUpload->Hooks.StatusLog = [&](TFTPUpload::TUploadEvent AEvent, const QString& ADetail,
+                                 TLogInterfaceEntryKind) {
+    fEvents << AEvent;
+    if (AEvent == TFTPUpload::ueFailed) details << ADetail;
+  };
   fConfig.SetPassword("wrong");
   fUpload->StartFTPUpload();
   ASSERT_TRUE(WaitForRearm());
-  EXPECT_EQ(fEvents, (QList{TFTPUpload::ueStarted, TFTPUpload::ueAbortedNotFound}));
+  fUpload->ftptimerTimer();  // the same outage: not said again
+  ASSERT_TRUE(WaitForRearm());
+  EXPECT_EQ(fEvents, (QList{TFTPUpload::ueStarted, TFTPUpload::ueFailed, TFTPUpload::ueStarted}));
+  ASSERT_EQ(details.size(), 1);
+  EXPECT_TRUE(details[0].contains("Login denied")) << details[0].toStdString();
+  EXPECT_TRUE(fUpload->Failing());
 
   fEvents.clear();
   fConfig.SetPassword("pw");
+  fUpload->ftptimerTimer();
+  ASSERT_TRUE(WaitForRearm());
+  EXPECT_EQ(fEvents, (QList{TFTPUpload::ueStarted, TFTPUpload::ueEnded, TFTPUpload::ueRecovered}));
+  EXPECT_FALSE(fUpload->Failing());
+
+  // A failure after the login is a new outage, with its own reason; the local file stays.
+  fEvents.clear();
   fConfig.SetUploadFilename("no/such/folder");
   fUpload->ftptimerTimer();
   ASSERT_TRUE(WaitForRearm());
-  // A refused command ends the upload without an entry; the local file stays.
-  EXPECT_EQ(fEvents, QList{TFTPUpload::ueStarted});
+  EXPECT_EQ(fEvents, (QList{TFTPUpload::ueStarted, TFTPUpload::ueFailed}));
+  ASSERT_EQ(details.size(), 2);
+  EXPECT_TRUE(details[1].contains("cannot change to the folder \"no/such/folder\""))
+      << details[1].toStdString();
   EXPECT_TRUE(QFile::exists(fUpload->LocalTemporaryFile()));
 }
 

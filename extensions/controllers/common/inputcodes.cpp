@@ -15,8 +15,9 @@ namespace pixmora::controller {
 namespace {
 
 // The folder of Pixmora's local windows: $XDG_RUNTIME_DIR/pixmora/windows,
-// or <temporary folder>/pixmora-<uid>/pixmora/windows without a runtime
-// folder (docs/messages.md).
+// or <temporary folder>/pixmora-runtime-<uid>/pixmora/windows without a
+// runtime folder (docs/messages.md). Pixmora sets XDG_RUNTIME_DIR to that
+// folder at its start, after checking that it is the user's alone.
 std::string LocalWindowFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat info {};
@@ -25,7 +26,7 @@ std::string LocalWindowFolder() {
     base = runtime;
   } else {
     const char* temporary = std::getenv("TMPDIR");
-    base = std::string(temporary && *temporary ? temporary : "/tmp") + "/pixmora-" +
+    base = std::string(temporary && *temporary ? temporary : "/tmp") + "/pixmora-runtime-" +
            std::to_string(getuid());
   }
   return base + "/pixmora/windows";

@@ -3,6 +3,8 @@
 // JSON line to the file named by "output" in its settings.ini (default:
 // recorder.jsonl in the configuration folder Pixmora hands it). Tests and users
 // read it to see exactly what Pixmora sends.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,18 @@ namespace {
 // Lines received before the log file is known wait in memory, up to this
 // many, so that a library loaded only for listing keeps little.
 constexpr size_t MaximumPendingLines = 4096;
+// The largest log file: past it the file becomes "<output>.1" (replacing the
+// one before) and a new one starts, so a recorder left running for days
+// keeps at most twice this much.
+constexpr long long MaximumLogSize = 64LL * 1024 * 1024;
+
+// Starts a new log when the regular file AOutput has reached MaximumLogSize.
+void RotateWhenFull(const std::string& AOutput) {
+  struct stat info {};
+  if (::stat(AOutput.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (info.st_size < MaximumLogSize) return;
+  std::rename(AOutput.c_str(), (AOutput + ".1").c_str());
+}
 
 std::string Size(uint32_t AStructureSize) {
   return ",\"size\":" + std::to_string(AStructureSize);
@@ -120,6 +134,7 @@ class TRecorderDisplay : public TVirtualDisplay {
       if (fPending.size() < MaximumPendingLines) fPending.push_back(ALine);
       return;
     }
+    RotateWhenFull(fOutput);
     std::FILE* file = std::fopen(fOutput.c_str(), "a");
     if (!file) {
       if (!fReportedFailure)
